@@ -1,0 +1,41 @@
+#pragma once
+// Every message box, question, file dialog and number prompt of the program goes through
+// this interface: the Qt implementation shows real dialogs, tests install a scripted one.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace ovax::ui {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel, Yes, No, Save, Discard };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box with one OK button.
+    virtual void message(QWidget* parent, const QString& text, const QString& title,
+                         Icon icon) = 0;
+    // A question with the given buttons; the answer is one of them (Cancel when closed).
+    virtual Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                       const QList<Answer>& buttons) = 0;
+    // File dialogs: the chosen path, or an empty string when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder,
+                             const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
+                             const QString& filter) = 0;
+    // A text prompt (the number prompt): the entered text, or nothing when cancelled.
+    virtual std::optional<QString> promptText(QWidget* parent, const QString& text,
+                                              const QString& title, const QString& initial) = 0;
+};
+
+// The program's prompts; the Qt implementation unless a test installed another one.
+Prompts& prompts();
+// Installs p (not owned; nullptr restores the Qt implementation).
+void setPrompts(Prompts* p);
+
+}  // namespace ovax::ui
