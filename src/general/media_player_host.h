@@ -1,0 +1,56 @@
+#pragma once
+// MediaPlayerHost: one media component placed as a child of a window at a given rectangle,
+// driven through a small set of operations. A property operation takes an optional new
+// value, writes it first when given, then returns the current value. Without a live
+// component (before Create, after Close, or when the parent window has gone) reads give
+// 0, false or an empty text and writes do nothing; nothing is ever raised.
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace ovax::general {
+
+class MediaPlayerWidget;
+
+class MediaPlayerHost {
+public:
+    MediaPlayerHost() = default;
+    ~MediaPlayerHost();
+    MediaPlayerHost(const MediaPlayerHost&) = delete;
+    MediaPlayerHost& operator=(const MediaPlayerHost&) = delete;
+
+    // Makes the component as a child of parent at (left, top), width x height; a live
+    // component is closed first. Returns the component's window, nullptr without a parent.
+    // The child id of the callers has no meaning for Qt widgets and is ignored.
+    QWidget* create(QWidget* parent, int left = 0, int top = 0, int width = 400,
+                    int height = 300, int childId = 0);
+    int width(std::optional<int> newWidth = std::nullopt);
+    int height(std::optional<int> newHeight = std::nullopt);
+    // Stops playback and removes the component; harmless when there is none.
+    void close();
+
+    // A file path (or a URL with a scheme). Returns once the media has been opened or has
+    // failed to open (at most a few seconds), so Duration is known right after it.
+    QString url(std::optional<QString> path = std::nullopt);
+    // "full" shows the transport bar, "mini" too, "none" hides it, "invisible" hides the
+    // whole component; other texts are refused.
+    QString uiMode(std::optional<QString> mode = std::nullopt);
+    void play();
+    void stop();
+    QString positionText();  // mm:ss of the current position, empty without media
+    double position(std::optional<double> seconds = std::nullopt);
+    int duration();  // whole seconds, truncated
+    int volume(std::optional<int> percent = std::nullopt);
+    bool autoStart(std::optional<bool> on = std::nullopt);
+
+    // The live component's window, or nullptr.
+    QWidget* window() const;
+
+private:
+    QPointer<MediaPlayerWidget> widget_;
+};
+
+}  // namespace ovax::general

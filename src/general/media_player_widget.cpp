@@ -1,0 +1,165 @@
+#include "general/media_player_widget.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <cmath>
+
+#include "general/media_transport_bar.h"
+
+namespace ovax::general {
+
+namespace {
+
+// Opening a local file takes well under a second; a media that has not opened after this
+// long counts as not opened (Duration 0) and may still finish opening later.
+constexpr int kOpenTimeoutMs = 5000;
+
+QUrl toUrl(const QString& text) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    QUrl url(text);
+    // A path of its own, or a Windows-style path whose "scheme" would be a drive letter.
+    if (url.scheme().size() < 2) {
+        return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    }
+    return url;
+}
+
+}  // namespace
+
+MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
+    : QFrame(parent),
+      player_(new QMediaPlayer(this)),
+      output_(new QAudioOutput(this)),
+      video_(new QVideoWidget(this)),
+      bar_(new MediaTransportBar(this)) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    video_->setObjectName(QStringLiteral("mediaVideo"));
+    bar_->setObjectName(QStringLiteral("mediaTransportBar"));
+    player_->setAudioOutput(output_);
+    player_->setVideoOutput(video_);
+    bar_->setVolume(volume());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(video_, 1);
+    layout->addWidget(bar_);
+
+    connect(bar_, &MediaTransportBar::playPauseClicked, this, [this] {
+        if (player_->playbackState() == QMediaPlayer::PlayingState) {
+            player_->pause();
+        } else {
+            play();
+        }
+    });
+    connect(bar_, &MediaTransportBar::stopClicked, this, &MediaPlayerWidget::stop);
+    connect(bar_, &MediaTransportBar::seekRequested, this, &MediaPlayerWidget::setPositionMs);
+    connect(bar_, &MediaTransportBar::volumeChanged, this, &MediaPlayerWidget::setVolume);
+    connect(player_, &QMediaPlayer::positionChanged, bar_, &MediaTransportBar::setPosition);
+    connect(player_, &QMediaPlayer::durationChanged, bar_, &MediaTransportBar::setDuration);
+    connect(player_, &QMediaPlayer::playbackStateChanged, bar_,
+            [this](QMediaPlayer::PlaybackState state) {
+                bar_->setPlaying(state == QMediaPlayer::PlayingState);
+            });
+}
+
+MediaPlayerWidget::~MediaPlayerWidget() { release(); }
+
+void MediaPlayerWidget::setUrl(const QString& text) {
+    url_ = text;
+    player_->stop();
+    player_->setSource(toUrl(text));
+    QPointer<MediaPlayerWidget> self(this);
+    waitWhileLoading();
+    if (self && autoStart_ && hasMedia()) {
+        player_->play();
+    }
+}
+
+void MediaPlayerWidget::waitWhileLoading() {
+    if (player_->mediaStatus() != QMediaPlayer::LoadingMedia) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(player_, &QMediaPlayer::mediaStatusChanged, &loop,
+            [&loop](QMediaPlayer::MediaStatus status) {
+                if (status != QMediaPlayer::LoadingMedia) {
+                    loop.quit();
+                }
+            });
+    // The widget may go while the loop runs (its parent closed); the loop then ends with it.
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    timeout.start(kOpenTimeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool MediaPlayerWidget::setUiMode(const QString& mode) {
+    const QString m = mode.toLower();
+    if (m == QLatin1String("full") || m == QLatin1String("mini")) {
+        bar_->show();
+        show();
+    } else if (m == QLatin1String("none")) {
+        bar_->hide();
+        show();
+    } else if (m == QLatin1String("invisible")) {
+        hide();
+    } else {
+        return false;
+    }
+    uiMode_ = m;
+    return true;
+}
+
+void MediaPlayerWidget::play() {
+    if (hasMedia()) {
+        player_->play();
+    }
+}
+
+void MediaPlayerWidget::stop() { player_->stop(); }
+
+bool MediaPlayerWidget::hasMedia() const {
+    const auto status = player_->mediaStatus();
+    return !url_.isEmpty() && status != QMediaPlayer::NoMedia &&
+           status != QMediaPlayer::InvalidMedia;
+}
+
+qint64 MediaPlayerWidget::positionMs() const { return hasMedia() ? player_->position() : 0; }
+
+void MediaPlayerWidget::setPositionMs(qint64 ms) {
+    if (hasMedia()) {
+        player_->setPosition(qMax<qint64>(ms, 0));
+    }
+}
+
+qint64 MediaPlayerWidget::durationMs() const { return hasMedia() ? player_->duration() : 0; }
+
+void MediaPlayerWidget::setVolume(int percent) {
+    const int p = qBound(0, percent, 100);
+    output_->setVolume(float(p) / 100.0f);
+    bar_->setVolume(p);
+}
+
+int MediaPlayerWidget::volume() const {
+    // The output keeps a float; every value set is a whole percent, so rounding gives it back.
+    return int(std::lround(output_->volume() * 100.0f));
+}
+
+void MediaPlayerWidget::release() {
+    player_->stop();
+    player_->setSource(QUrl());
+    url_.clear();
+}
+
+}  // namespace ovax::general

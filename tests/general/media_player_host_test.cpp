@@ -1,0 +1,249 @@
+#include "general/media_player_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "general/media_duration.h"
+#include "general/media_fixtures.h"
+
+namespace ovax::general {
+namespace {
+
+// Runs the event loop until cond holds or ms have passed; true when it held.
+bool waitUntil(const std::function<bool()>& cond, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond()) {
+        if (clock.elapsed() >= ms) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void pumpFor(int ms) { waitUntil([] { return false; }, ms); }
+
+class MediaPlayerHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir_->isValid());
+        // 2.9 s: truncation gives 2 where rounding would give 3.
+        wav_ = testing::makeSineWav(dir_->filePath("sine.wav"), 2.9);
+        midi_ = testing::makeMidi(dir_->filePath("song.mid"), 3.5);
+        ASSERT_FALSE(wav_.isEmpty());
+        ASSERT_FALSE(midi_.isEmpty());
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    void SetUp() override {
+        parent_ = std::make_unique<QWidget>();
+        parent_->resize(800, 600);
+        parent_->show();
+    }
+    void TearDown() override {
+        host_.close();
+        parent_.reset();
+        pumpFor(10);
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir_;
+    static QString wav_;
+    static QString midi_;
+    std::unique_ptr<QWidget> parent_;
+    MediaPlayerHost host_;
+};
+
+std::unique_ptr<QTemporaryDir> MediaPlayerHostTest::dir_;
+QString MediaPlayerHostTest::wav_;
+QString MediaPlayerHostTest::midi_;
+
+TEST_F(MediaPlayerHostTest, WithoutComponentReadsAreEmptyAndWritesDoNothing) {
+    host_.play();
+    host_.stop();
+    EXPECT_EQ(host_.url(wav_), QString());
+    EXPECT_EQ(host_.uiMode(QStringLiteral("full")), QString());
+    EXPECT_EQ(host_.width(300), 0);
+    EXPECT_EQ(host_.height(), 0);
+    EXPECT_EQ(host_.volume(50), 0);
+    EXPECT_FALSE(host_.autoStart(true));
+    EXPECT_EQ(host_.position(1.0), 0.0);
+    EXPECT_EQ(host_.duration(), 0);
+    EXPECT_EQ(host_.positionText(), QString());
+    host_.close();
+    host_.close();
+    EXPECT_EQ(host_.window(), nullptr);
+}
+
+TEST_F(MediaPlayerHostTest, CreatePlacesTheComponentAndSizesWithoutValueChangeNothing) {
+    QWidget* w = host_.create(parent_.get(), 1, 85, 555, 420, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), parent_.get());
+    EXPECT_EQ(w->geometry(), QRect(1, 85, 555, 420));
+    EXPECT_EQ(host_.width(), 555);
+    EXPECT_EQ(host_.height(), 420);
+    EXPECT_EQ(w->geometry(), QRect(1, 85, 555, 420));
+
+    // The main window's refit: 500 x 400, then back to 555 x 420, never moving.
+    EXPECT_EQ(host_.width(500), 500);
+    EXPECT_EQ(host_.height(400), 400);
+    EXPECT_EQ(w->geometry(), QRect(1, 85, 500, 400));
+    EXPECT_EQ(host_.width(555), 555);
+    EXPECT_EQ(host_.height(420), 420);
+    EXPECT_EQ(w->geometry(), QRect(1, 85, 555, 420));
+
+    // The defaults, and the row editor's small preview.
+    host_.create(parent_.get());
+    EXPECT_EQ(host_.window()->geometry(), QRect(0, 0, 400, 300));
+    host_.create(parent_.get(), 5, 235, 340, 68, 0);
+    EXPECT_EQ(host_.window()->geometry(), QRect(5, 235, 340, 68));
+    EXPECT_EQ(host_.create(nullptr), nullptr);
+    EXPECT_EQ(host_.window(), nullptr);
+}
+
+TEST_F(MediaPlayerHostTest, BeforeOpeningPositionAndDurationAreZero) {
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    EXPECT_EQ(host_.url(), QString());
+    EXPECT_EQ(host_.position(), 0.0);
+    EXPECT_EQ(host_.position(1.0), 0.0);
+    EXPECT_EQ(host_.duration(), 0);
+    EXPECT_EQ(host_.positionText(), QString());
+    host_.play();
+    pumpFor(200);
+    EXPECT_EQ(host_.position(), 0.0);
+}
+
+TEST_F(MediaPlayerHostTest, UnplayableFileGivesZeroes) {
+    const QString bogus = dir_->filePath("not-audio.mp3");
+    QFile f(bogus);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no audio at all\n");
+    f.close();
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    host_.autoStart(false);
+    for (const QString& path : {bogus, dir_->filePath("missing.wav")}) {
+        EXPECT_EQ(host_.url(path), path);
+        host_.play();
+        pumpFor(200);
+        EXPECT_EQ(host_.duration(), 0) << path.toStdString();
+        EXPECT_EQ(host_.position(), 0.0) << path.toStdString();
+        EXPECT_EQ(host_.positionText(), QString()) << path.toStdString();
+    }
+}
+
+TEST_F(MediaPlayerHostTest, AutoStartOffLoadsWithoutPlayingAndPlayPlays) {
+    ASSERT_NE(host_.create(parent_.get(), 1, 85, 555, 420), nullptr);
+    EXPECT_TRUE(host_.autoStart());  // the component's own default
+    EXPECT_FALSE(host_.autoStart(false));
+    EXPECT_EQ(host_.url(wav_), wav_);
+    EXPECT_EQ(host_.duration(), 2);  // 2.9 s, truncated
+    EXPECT_EQ(host_.positionText(), QStringLiteral("00:00"));
+    pumpFor(700);
+    EXPECT_EQ(host_.position(), 0.0);
+
+    host_.play();
+    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 0.3; }, 5000))
+        << "position stayed at " << host_.position();
+    host_.stop();
+    EXPECT_TRUE(waitUntil([&] { return host_.position() == 0.0; }, 2000));
+
+    // Seeking while loaded; the text follows as mm:ss.
+    EXPECT_GE(host_.position(1.5), 1.0);
+    EXPECT_EQ(host_.positionText(), QStringLiteral("00:01"));
+}
+
+TEST_F(MediaPlayerHostTest, AutoStartOnPlaysAsSoonAsUrlIsSet) {
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    EXPECT_TRUE(host_.autoStart(true));
+    host_.url(wav_);
+    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 0.3; }, 5000));
+}
+
+TEST_F(MediaPlayerHostTest, CloseThenCreateWorksAgainAndCloseTwiceIsHarmless) {
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        QWidget* w = host_.create(parent_.get(), 1, 85, 555, 420);
+        ASSERT_NE(w, nullptr);
+        QPointer<QWidget> watch(w);
+        EXPECT_EQ(host_.volume(100), 100);
+        EXPECT_EQ(host_.uiMode(QStringLiteral("full")), QStringLiteral("full"));
+        EXPECT_FALSE(host_.autoStart(false));
+        host_.url(wav_);
+        EXPECT_EQ(host_.duration(), 2);
+        host_.play();
+        EXPECT_TRUE(waitUntil([&] { return host_.position() > 0.0; }, 5000));
+        host_.stop();
+        host_.close();
+        host_.close();
+        EXPECT_EQ(host_.window(), nullptr);
+        EXPECT_EQ(host_.duration(), 0);
+        EXPECT_EQ(host_.url(), QString());
+        EXPECT_TRUE(waitUntil([&] { return watch.isNull(); }, 2000));
+    }
+}
+
+TEST_F(MediaPlayerHostTest, ParentGoingFirstLeavesAnEmptyInstance) {
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    host_.url(wav_);
+    parent_.reset();
+    EXPECT_EQ(host_.window(), nullptr);
+    EXPECT_EQ(host_.duration(), 0);
+    host_.close();
+}
+
+TEST_F(MediaPlayerHostTest, UiModeShowsOrHidesTheTransportBar) {
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    auto* bar = host_.window()->findChild<QWidget*>(QStringLiteral("mediaTransportBar"));
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* in;
+        const char* out;
+        bool barShown;
+        bool componentShown;
+    };
+    const Case cases[] = {
+        {"none", "none", false, true},
+        {"full", "full", true, true},
+        {"bogus", "full", true, true},  // refused, the mode stays
+        {"invisible", "invisible", true, false},
+        {"None", "none", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_.uiMode(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+        EXPECT_EQ(!bar->isHidden(), c.barShown) << c.in;
+        EXPECT_EQ(!host_.window()->isHidden(), c.componentShown) << c.in;
+    }
+}
+
+TEST_F(MediaPlayerHostTest, VolumeIsClampedToWholePercent) {
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    const std::pair<int, int> cases[] = {{100, 100}, {29, 29}, {0, 0}, {150, 100}, {-5, 0}};
+    for (auto [in, out] : cases) {
+        EXPECT_EQ(host_.volume(in), out) << in;
+        EXPECT_EQ(host_.volume(), out) << in;
+    }
+}
+
+TEST_F(MediaPlayerHostTest, MidiAndWavReportTheirLengthInWholeSeconds) {
+    EXPECT_EQ(mediaDurationSeconds(wav_), 2);
+    EXPECT_EQ(mediaDurationSeconds(midi_), 3);  // 3.5 s of one note
+    EXPECT_EQ(mediaDurationSeconds(dir_->filePath("missing.mid")), 0);
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    host_.autoStart(false);
+    host_.url(midi_);
+    EXPECT_EQ(host_.duration(), 3);
+}
+
+}  // namespace
+}  // namespace ovax::general
