@@ -1,44 +1,71 @@
 #pragma once
-// The two documents kept as WEDB tables: shows (.ovx) and the segment catalogue.
-// Field names are UTF-8 here; the engine sees them as GB18030 (see text_codec.h).
+// The two documents kept as WEDB tables: shows (.ovx) and the segment catalogue
+// (connection.set). Field names here are the stored GB18030 bytes the engine expects.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovax::storage {
 
 constexpr int SHOW_FIELD_COUNT = 11;
+constexpr int SHOW_RECORD_LENGTH = 275;
+constexpr int CATALOGUE_RECORD_LENGTH = 24;
+constexpr std::size_t SHOW_TEMPLATE_SIZE = 908;
+constexpr std::size_t CATALOGUE_TEMPLATE_SIZE = 860;
+
 // Show fields in schema order (number = index + 1), as GB18030 bytes for the engine.
 extern const std::array<std::string, SHOW_FIELD_COUNT> SHOW_FIELDS;
 // e.g. SHOW_FIELDS[4] is 循环; the per-field constants below are the same bytes.
-extern const std::string FIELD_SEGMENT;     // 环节名称
-extern const std::string FIELD_CUE;         // 播放提示
-extern const std::string FIELD_FILE;        // 文件位置
-extern const std::string FIELD_DURATION;    // 时长
-extern const std::string FIELD_LOOPS;       // 循环
-extern const std::string FIELD_START;       // 起点
-extern const std::string FIELD_END;         // 终点
-extern const std::string FIELD_FADE_IN;     // 淡入时间
-extern const std::string FIELD_FADE_OUT;    // 淡出时间
-extern const std::string FIELD_HOST_VOLUME; // 主持音量
-extern const std::string FIELD_SONG_VOLUME; // 歌曲音量
+extern const std::string FIELD_SEGMENT;         // 环节名称
+extern const std::string FIELD_CUE;             // 播放提示
+extern const std::string FIELD_FILE;            // 文件位置
+extern const std::string FIELD_DURATION;        // 时长
+extern const std::string FIELD_LOOPS;           // 循环
+extern const std::string FIELD_START;           // 起点
+extern const std::string FIELD_END;             // 终点
+extern const std::string FIELD_FADE_IN;         // 淡入时间
+extern const std::string FIELD_FADE_OUT;        // 淡出时间
+extern const std::string FIELD_HOST_VOLUME;     // 主持音量
+extern const std::string FIELD_SONG_VOLUME;     // 歌曲音量
 extern const std::string FIELD_CATALOGUE_NAME;  // 环节
 extern const std::array<int, SHOW_FIELD_COUNT> SHOW_FIELD_WIDTHS;
 
 // Fields 5 to 11 of a new row: "1", "00:00", "00:00", "500", "500", "30", "100".
 extern const std::array<std::string, 7> ShowRowDefaults;
 
-// Writes the 908-byte show template to path (create or replace). False when it cannot.
+// The eleven texts of one show record, in field order (stored bytes).
+using ShowRow = std::array<std::string, SHOW_FIELD_COUNT>;
+
+// Aliases under which the program keeps its tables open.
+constexpr std::string_view ALIAS_PLAYER = "opened";
+constexpr std::string_view ALIAS_EDITOR = "tempfile";
+constexpr std::string_view ALIAS_CATALOGUE = "connection";
+constexpr std::string_view CATALOGUE_FILE_NAME = "connection.set";
+
+// The template files, byte for byte (time stamps included).
+std::vector<std::uint8_t> ShowTemplateBytes();
+std::vector<std::uint8_t> CatalogueTemplateBytes();
+
+// Writes the 908-byte show template to path (create or replace). Nothing is written, and
+// the answer is false (with the engine's last error set), when the file cannot be had for
+// itself: it is open in the engine or locked by another process, the folder is missing or
+// access is denied.
 bool WriteShowTemplate(const std::string& path);
 
 // The catalogue's path inside a data folder.
 std::string CataloguePath(const std::string& dataFolder);
 // Writes the 860-byte catalogue template when connection.set is missing, then opens it
-// under "connection" unless it is open already. False when it could not be opened.
+// under "connection" unless a table with its path is open already. False when it is not
+// open afterwards.
 bool EnsureCatalogue(const std::string& dataFolder);
 
 // True when the current table holds all eleven show fields.
 bool CurrentTableIsShow();
+// Reads the eleven show fields, by name, of the current table at its cursor. False (with
+// the engine's last error) when one cannot be read, e.g. a show field the table lacks.
+bool ReadShowRow(ShowRow& row);
 
 }  // namespace ovax::storage

@@ -1,33 +1,39 @@
 #pragma once
 // The process-wide registry of open WEDB tables, each under an alias, with one current
 // table and a cursor per table. Records are numbered from 1, fields by name (ASCII case
-// ignored) or by number from 1. Text values are the stored bytes (GB18030 for our files).
+// ignored) or by number from 1. File names and aliases are the platform's own strings
+// (UTF-8); field names and text values are the stored bytes (GB18030 for our files, see
+// text_codec.h).
 //
-// Every operation sets the calling thread's last error: 0 on success, else a negative code.
+// Every operation sets the calling thread's last error: 0 on success, else a negative code
+// of errors.h. Calls come from one thread (the UI thread); the engine has no lock of its
+// own. Between processes, and between two tables of this process on one file, it takes
+// byte-range locks on the file.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "storage/errors.h"
+#include "storage/field_value.h"
+#include "storage/table_file.h"
+
 namespace ovax::storage {
-
-// A value of any of the twelve field types; text fields take and give std::string.
-using FieldValue = std::variant<std::string, std::int64_t, double, bool>;
-
-// A field addressed by name or by number (from 1).
-using FieldRef = std::variant<std::string_view, int>;
-
-class TableFile;
 
 class TableEngine {
 public:
     static TableEngine& instance();
 
-    bool open(const std::string& fileName, const std::string& alias);
+    // Opens and validates fileName (a name without extension gets ".EDB") and makes it the
+    // current table with its cursor on the first record. The program opens every file
+    // ReadWrite, which repairs a lost tail; ReadOnly never changes the file (for tools).
+    bool open(const std::string& fileName, const std::string& alias,
+              OpenMode mode = OpenMode::ReadWrite);
+    // Makes the table the name finds the current one: aliases first, then base names, then
+    // full paths, newest table first within each, ASCII case ignored.
     bool setCurrent(std::string_view name);
+    // True when a table with the full path of fileName is open (paths only, never aliases).
     bool isOpen(const std::string& fileName) const;
     void close();                        // the current table
     void close(std::string_view alias);  // the table the lookup finds; none found: nothing
@@ -37,8 +43,9 @@ public:
     int fieldCount();
     bool goTo(int recordNumber);
 
-    // Text of a field at the cursor; empty on failure. A field the table lacks is an
-    // error the caller can handle (ERR_NO_SUCH_FIELD), never the end of the program.
+    // Text of a field at the cursor (numbers in decimal); empty on failure. A field the
+    // table lacks is an error the caller handles (ERR_NO_SUCH_FIELD), never the end of the
+    // program; so is a read with no current table (ERR_NO_CURRENT).
     std::string readField(FieldRef field);
     FieldValue readValue(FieldRef field);
     bool writeField(FieldRef field, const FieldValue& value);
@@ -47,6 +54,14 @@ public:
     bool addBlankRecord();
     bool addRecord(const std::vector<FieldValue>& values);
     bool empty();
+
+    // Name (stored bytes) and type of field number (from 1) of the current table.
+    std::string fieldName(int number);
+    FieldType fieldType(int number);
+    // Full path of the current table, empty when there is none.
+    std::string currentPath() const;
+    // The full path Open and Is open use for a file name.
+    static std::string fullPathFor(const std::string& fileName);
 
     static int lastError();
     static std::string_view errorText(int code);  // UTF-8
