@@ -1,0 +1,96 @@
+#include "player/player_panel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include "audio/spectrum_view.h"
+#include "player/info_group.h"
+#include "ui/grid.h"
+#include "ui/picture_button.h"
+
+namespace ovax::player {
+namespace {
+constexpr int kButtonY = 325;
+constexpr int kButtonSide = 60;
+
+QTimer* makeTimer(const char* name, QObject* parent) {
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromUtf8(name));
+    return timer;
+}
+}  // namespace
+
+PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
+    setObjectName(QStringLiteral("选择夹1"));
+    setTabBarAutoHide(true);  // one page: the main window's tab bar stands in for its tab
+    page_ = new QWidget();
+    addTab(page_, QStringLiteral("专用播放器"));
+
+    grid_ = new ui::Grid(4, page_);
+    grid_->setObjectName(QStringLiteral("高级表格1"));
+    grid_->setGeometry(1, 2, 495, 386);
+    grid_->setFixedColumns(1);
+    grid_->setEnabled(false);
+
+    spectrumGroup_ = new QGroupBox(QStringLiteral("音乐频谱"), page_);
+    spectrumGroup_->setObjectName(QStringLiteral("分组框2"));
+    spectrumGroup_->setGeometry(500, 6, 295, 71);
+    spectrumBox_ = new audio::SpectrumView(spectrumGroup_);
+    spectrumBox_->setObjectName(QStringLiteral("图片框3"));
+    spectrumBox_->setGeometry(3, 13, 289, 55);
+    blankSpectrum();
+
+    info_ = new InfoGroup(page_);
+    info_->setGeometry(498, 79, 299, 242);
+
+    enterEditor_ = pictureButton("进入编辑器按钮", 497, {QStringLiteral("editor.svg")});
+    enterEditor_->setToolTip(QStringLiteral("进入编辑器"));
+    open_ = pictureButton("打开ovx文件按钮", 557, {QStringLiteral("open.svg")});
+    open_->setToolTip(QStringLiteral("打开ovx文件"));
+    playPause_ = pictureButton("播放暂停按钮", 617,
+                               {QStringLiteral("play.svg"), QStringLiteral("pause.svg")});
+    stop_ = pictureButton("停止按钮", 677, {QStringLiteral("stop.svg")});
+    hostMode_ = pictureButton("主持模式按钮", 737,
+                              {QStringLiteral("host-off.svg"), QStringLiteral("host-on.svg")});
+    playPause_->setEnabled(false);
+    stop_->setEnabled(false);
+    hostMode_->setEnabled(false);
+
+    clearFormat_ = new QPushButton(QStringLiteral("清除格式"), page_);
+    clearFormat_->setObjectName(QStringLiteral("清除格式按钮"));
+    clearFormat_->setGeometry(736, 386, 61, 32);
+    clearFormat_->setEnabled(false);
+
+    auto* caption = new QLabel(QStringLiteral("播放进度"), page_);
+    caption->setObjectName(QStringLiteral("标签2"));
+    caption->move(10, 392);
+    caption->resize(caption->sizeHint().width(), 23);
+    progress_ = new QSlider(Qt::Horizontal, page_);
+    progress_->setObjectName(QStringLiteral("播放进度条"));
+    progress_->setGeometry(66, 392, 670, 23);
+    progress_->setRange(0, 0);
+
+    loopTimer_ = makeTimer("循环播放时钟", this);
+    progressTimer_ = makeTimer("更新播放进度条时钟", this);
+    spectrumTimer_ = makeTimer("频谱时钟", this);
+}
+
+ui::PictureButton* PlayerPanel::pictureButton(const char* name, int x,
+                                              const QStringList& faces) {
+    auto* button = new ui::PictureButton(page_);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(x, kButtonY, kButtonSide, kButtonSide);
+    for (const QString& face : faces) {
+        button->addFace(QIcon(QStringLiteral(":/player/") + face));
+    }
+    return button;
+}
+
+void PlayerPanel::blankSpectrum() {
+    spectrumBox_->setBlack();
+}
+
+}  // namespace ovax::player

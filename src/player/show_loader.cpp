@@ -1,0 +1,196 @@
+#include "player/show_loader.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "audio/audio_channel.h"
+#include "player/info_group.h"
+#include "player/player_panel.h"
+#include "player/player_state.h"
+#include "storage/show_document.h"
+#include "storage/table_engine.h"
+#include "storage/text_codec.h"
+#include "ui/grid.h"
+#include "ui/picture_button.h"
+#include "ui/prompts.h"
+#include "ui/spin_edit.h"
+#include "ui/texts.h"
+
+namespace ovax::player {
+namespace {
+
+storage::TableEngine& engine() {
+    return storage::TableEngine::instance();
+}
+
+const QString kNotAShowText = QStringLiteral("这个文件不是ovx节目文件，无法打开。");
+const QString kErrorTitle = QStringLiteral("错误");
+
+}  // namespace
+
+std::string localFileName(const QString& path) {
+    return path.toStdString();
+}
+
+ShowLoader::ShowLoader(PlayerPanel& panel, PlayerState& state, audio::AudioChannel& showChannel)
+    : panel_(panel), state_(state), showChannel_(showChannel) {}
+
+bool ShowLoader::makeShowCurrent() {
+    return engine().setCurrent(kShowAlias);
+}
+
+QString ShowLoader::readText(const std::string& field) {
+    return QString::fromStdString(storage::fromStored(engine().readField(field)));
+}
+
+QString ShowLoader::RowFilePath(const QString& n) {
+    // Without the show, the record count would be another table's: answer "no file".
+    if (!makeShowCurrent() || ui::leadingInt(n) > engine().recordCount()) {
+        return QStringLiteral("0");
+    }
+    engine().goTo(ui::leadingInt(n));
+    return readText(storage::FIELD_FILE);
+}
+
+void ShowLoader::LoadRowSettings(int n) {
+    if (!makeShowCurrent()) {
+        return;
+    }
+    engine().goTo(n);
+    InfoGroup& info = *panel_.info();
+    info.segmentNameLabel()->setText(readText(storage::FIELD_SEGMENT));
+    info.songLabel()->setText(ui::FileNameOf(readText(storage::FIELD_FILE)));
+    info.loopCountEdit()->setText(readText(storage::FIELD_LOOPS));
+    info.startLabel()->setText(readText(storage::FIELD_START));
+    info.endLabel()->setText(readText(storage::FIELD_END));
+    info.fadeInEdit()->setText(readText(storage::FIELD_FADE_IN));
+    info.fadeOutEdit()->setText(readText(storage::FIELD_FADE_OUT));
+    info.durationLabel()->setText(readText(storage::FIELD_DURATION));
+    info.hostVolumeEdit()->setText(readText(storage::FIELD_HOST_VOLUME));
+    info.songVolumeEdit()->setText(readText(storage::FIELD_SONG_VOLUME));
+}
+
+// Leaves the other values of the 播放信息 group, PausePosition, the host-mode face and the
+// progress slider as they are.
+void ShowLoader::ResetPlayer() {
+    engine().close(kShowAlias);
+    panel_.grid()->setGridRowCount(1);
+    state_.setCurrentRow(QStringLiteral("0"));
+    showChannel_.freeBackend();  // any playback ends at once, without a fade
+    state_.setPassesDone(0);
+    panel_.spectrumTimer()->stop();
+    panel_.progressTimer()->stop();
+    panel_.loopTimer()->stop();
+    state_.setPlayFace(PlayFace::Play);
+    panel_.playPauseButton()->setEnabled(false);
+    panel_.stopButton()->setEnabled(false);
+    panel_.hostModeButton()->setEnabled(false);
+    panel_.blankSpectrum();
+    panel_.grid()->setEnabled(false);
+    panel_.window()->setWindowTitle(ui::ProgramTitle());
+}
+
+void ShowLoader::setUpGrid() {
+    ui::Grid& grid = *panel_.grid();
+    grid.clearContents();
+    grid.setGridRowCount(1);
+    grid.setHeaderTexts({QStringLiteral("序号"), QStringLiteral("环节"),
+                         QStringLiteral("播放提示"), QStringLiteral("歌曲名称")});
+    grid.setColumnWidths({40, 120, 140, 175});
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
+    }
+}
+
+void ShowLoader::FillPlayerGrid() {
+    ui::Grid& grid = *panel_.grid();
+    const int count = engine().recordCount();
+    grid.setUpdatesEnabled(false);
+    grid.setGridRowCount(count + 1);
+    for (int n = 1; n <= count; ++n) {
+        engine().goTo(n);
+        grid.setCellText(n, kColumnNumber, QString::number(n));
+        grid.setCellText(n, kColumnSegment, readText(storage::FIELD_SEGMENT));
+        grid.setCellText(n, kColumnCue, readText(storage::FIELD_CUE));
+        grid.setCellText(n, kColumnSong, ui::FileNameOf(readText(storage::FIELD_FILE)));
+    }
+    grid.setUpdatesEnabled(true);
+    grid.setCurrentGridCell(1, kColumnSegment);
+    panel_.playPauseButton()->setEnabled(true);
+    grid.setCellAlignment(1, kColumnSegment, count, kColumnSong,
+                          Qt::AlignLeft | Qt::AlignVCenter);
+    grid.setEnabled(true);
+}
+
+bool ShowLoader::openShow(const QString& path) {
+    if (path.isEmpty() || !engine().open(localFileName(path), kShowAlias)) {
+        return false;
+    }
+    // A table without the show's fields (the catalogue chosen by mistake, say) cannot be
+    // played; it is refused rather than read.
+    if (!storage::CurrentTableIsShow()) {
+        engine().close(kShowAlias);
+        ui::prompts().message(panel_.window(), kNotAShowText, kErrorTitle, ui::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void ShowLoader::openFromButton() {
+    if (makeShowCurrent()) {
+        ResetPlayer();
+    }
+    panel_.grid()->setGridRowCount(1);
+    const QString path =
+        ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
+                               QStringLiteral("ovx文件|*.ovx"));
+    if (!openShow(path)) {
+        return;
+    }
+    panel_.window()->setWindowTitle(ui::ProgramTitle() + path);
+    FillPlayerGrid();
+    panel_.clearFormatButton()->setEnabled(true);
+}
+
+void ShowLoader::openAtStartup() {
+    const QString title = panel_.window()->windowTitle();
+    const QString prefix = ui::ProgramTitle();
+    if (!title.startsWith(prefix) || title.size() == prefix.size()) {
+        return;
+    }
+    if (openShow(title.mid(prefix.size()))) {
+        FillPlayerGrid();
+    }
+}
+
+QString ShowLoader::ShowRowInfo(int n) {
+    engine().goTo(n);
+    return QStringLiteral("环节名称：") + readText(storage::FIELD_SEGMENT) +
+           QStringLiteral("\n播放提示：") + readText(storage::FIELD_CUE) +
+           QStringLiteral("\n文件位置：") + readText(storage::FIELD_FILE) +
+           QStringLiteral("\n时长：") + readText(storage::FIELD_DURATION) +
+           QStringLiteral("\n循环：") + readText(storage::FIELD_LOOPS) +
+           QStringLiteral("次\n起点：") + readText(storage::FIELD_START) +
+           QStringLiteral("\n终点：") + readText(storage::FIELD_END) +
+           QStringLiteral("\n淡入时间：") + readText(storage::FIELD_FADE_IN) +
+           QStringLiteral(" 毫秒\n淡出时间：") + readText(storage::FIELD_FADE_OUT) +
+           QStringLiteral(" 毫秒\n主持音量：") + readText(storage::FIELD_HOST_VOLUME) +
+           QStringLiteral("\n歌曲音量：") + readText(storage::FIELD_SONG_VOLUME);
+}
+
+void ShowLoader::describeCurrentRow() {
+    ui::Grid& grid = *panel_.grid();
+    const int row = grid.currentGridRow();
+    if (row < 1 || !makeShowCurrent()) {
+        return;
+    }
+    const QString info = ShowRowInfo(ui::leadingInt(grid.cellText(row, kColumnNumber)));
+    grid.setToolTip(info);
+}
+
+void ShowLoader::closeShow() {
+    engine().close(kShowAlias);
+}
+
+}  // namespace ovax::player

@@ -1,0 +1,101 @@
+#include "shell/file_association.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace ovax::shell {
+namespace {
+
+QByteArray resource(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes content unless the file holds exactly that already; true when it wrote.
+bool writeIfChanged(const QString& path, const QByteArray& content) {
+    if (content.isEmpty()) {
+        return false;
+    }
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) {
+        return false;
+    }
+    existing.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+void runDetached(const QString& program, const QStringList& arguments) {
+    QProcess::startDetached(program, arguments);
+}
+
+QString defaultDataHome() {
+    const QString env = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!env.isEmpty() && QDir::isAbsolutePath(env)) {
+        return env;
+    }
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+AssociationPaths associationPaths(const QString& dataHome) {
+    const QDir home(dataHome);
+    return {home.filePath(QStringLiteral("mime/packages/ovax-player.xml")),
+            home.filePath(QStringLiteral("applications/ovax-player.desktop")),
+            home.filePath(QStringLiteral("icons/hicolor/scalable/apps/ovax-player.svg"))};
+}
+
+QByteArray mimePackageText() {
+    return resource(QStringLiteral(":/shell/xdg/ovax-show.xml"));
+}
+
+QString quoteExecArgument(const QString& argument) {
+    QString quoted;
+    for (QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') {
+            quoted += u'\\';
+        }
+        quoted += c;
+    }
+    quoted = u'"' + quoted + u'"';
+    // The Exec value is a string value as well: its own escapes come on top.
+    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    quoted.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    quoted.replace(QStringLiteral("\t"), QStringLiteral("\\t"));
+    quoted.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+    quoted.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    return quoted;
+}
+
+QByteArray desktopEntryText(const QString& executablePath) {
+    QString text = QString::fromUtf8(resource(QStringLiteral(":/shell/xdg/ovax-player.desktop.in")));
+    text.replace(QStringLiteral("@EXEC@"), quoteExecArgument(executablePath));
+    return text.toUtf8();
+}
+
+AssociationChanges writeFileAssociation(const QString& dataHome, const QString& executablePath,
+                                        const ToolRunner& run) {
+    const AssociationPaths paths = associationPaths(dataHome);
+    AssociationChanges changed;
+    changed.mimePackage = writeIfChanged(paths.mimePackage, mimePackageText());
+    changed.desktopEntry = writeIfChanged(paths.desktopEntry, desktopEntryText(executablePath));
+    changed.icon = writeIfChanged(paths.icon, resource(QStringLiteral(":/shell/ovax-player.svg")));
+    if (changed.mimePackage && run) {
+        run(QStringLiteral("update-mime-database"), {QDir(dataHome).filePath(QStringLiteral("mime"))});
+    }
+    if (changed.desktopEntry && run) {
+        run(QStringLiteral("update-desktop-database"),
+            {QDir(dataHome).filePath(QStringLiteral("applications"))});
+    }
+    return changed;
+}
+
+}  // namespace ovax::shell

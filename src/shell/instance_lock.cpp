@@ -1,0 +1,42 @@
+#include "shell/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+namespace ovax::shell {
+
+QString InstanceLock::defaultFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists()) {
+        return runtime;
+    }
+    return QDir::tempPath();
+}
+
+InstanceLock::Result InstanceLock::acquire(const QString& folder, const QString& executableName,
+                                           std::unique_ptr<InstanceLock>* lock) {
+    const QString path = QDir(folder).filePath(executableName + QStringLiteral(".lock"));
+    // Close-on-exec: a helper program started later must not inherit (and keep) the lock.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Result::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Unavailable;
+    }
+    *lock = std::make_unique<InstanceLock>(Key{}, fd, path);
+    return Result::Acquired;
+}
+
+InstanceLock::~InstanceLock() {
+    ::close(fd_);
+}
+
+}  // namespace ovax::shell

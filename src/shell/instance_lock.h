@@ -1,0 +1,42 @@
+#pragma once
+// The single-instance lock: an flock on "<executable file name>.lock" in $XDG_RUNTIME_DIR
+// (else the temp folder). The kernel drops it when the process ends, however it ends.
+
+#include <QString>
+#include <memory>
+
+namespace ovax::shell {
+
+class InstanceLock {
+public:
+    enum class Result {
+        Acquired,       // this process holds the lock now
+        HeldElsewhere,  // another copy holds it
+        Unavailable,    // no lock file could be made; the program runs unguarded
+    };
+
+    // Tries to take the lock; on Acquired, *lock holds it until destroyed.
+    static Result acquire(const QString& folder, const QString& executableName,
+                          std::unique_ptr<InstanceLock>* lock);
+    static QString defaultFolder();
+
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    const QString& path() const { return path_; }
+
+private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    InstanceLock(Key, int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+
+private:
+    int fd_;
+    QString path_;
+};
+
+}  // namespace ovax::shell

@@ -1,0 +1,284 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QTabBar>
+#include <QTimer>
+
+#include "player/player_controller.h"
+#include "player/player_panel.h"
+#include "shell/general_side.h"
+#include "shell/player_objects.h"
+#include "shell/window_texts.h"
+#include "ui/picture_button.h"
+#include "ui/spin_edit.h"
+#include "player/info_group.h"
+#include "ui/texts.h"
+#include "ui/window_flags.h"
+
+namespace ovax::shell {
+namespace {
+
+QPixmap renderSvg(const QString& path, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+QFont windowFont() {
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(12);
+    return font;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
+    : QWidget(parent), objects_(objects), openUrl_(&QDesktopServices::openUrl) {
+    setObjectName(QStringLiteral("主窗口"));
+    setWindowTitle(ui::ProgramTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/shell/ovax-player.svg")));
+    setFont(windowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+
+    panel_ = new player::PlayerPanel(this);
+    panel_->setGeometry(0, 84, 800, 441);
+    player_ = new player::PlayerController(*panel_, objects_.showChannel(), this);
+
+    buildBanners();
+
+    tabBar_ = new QTabBar(this);
+    tabBar_->setObjectName(QStringLiteral("选择夹2"));
+    tabBar_->setGeometry(0, 63, 800, 22);
+    tabBar_->setExpanding(false);
+    tabBar_->setDrawBase(false);
+    tabBar_->addTab(texts::kTabDedicated);
+    tabBar_->addTab(texts::kTabGeneral);
+    tabBar_->setCurrentIndex(0);
+    connect(tabBar_, &QTabBar::currentChanged, this, &MainWindow::SwitchTab);
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("状态条1"));
+    statusBar_->setGeometry(0, 551, 800, 20);
+    statusBar_->setSizeGripEnabled(false);
+    statusLabel_ = new QLabel(statusBar_);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusBar_->addWidget(statusLabel_, 1);
+    setStatusText(texts::kStatusDedicated);
+
+    playOrderTimer_ = new QTimer(this);
+    playOrderTimer_->setObjectName(QStringLiteral("播放顺序时钟"));
+
+    // The tooltips of the stop and host-mode buttons are rebuilt at every mouse move.
+    for (QWidget* button : {static_cast<QWidget*>(panel_->stopButton()),
+                            static_cast<QWidget*>(panel_->hostModeButton())}) {
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+    }
+
+    // The editor's part connects 进入编辑器按钮 (EnterEditor) where the program is put
+    // together (application.cpp).
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildBanners() {
+    banner_ = new QLabel(this);
+    banner_->setObjectName(QStringLiteral("图片框1"));
+    banner_->setGeometry(0, 0, 805, 63);
+    banner_->setPixmap(renderSvg(QStringLiteral(":/shell/banner-top.svg"), banner_->size()));
+    auto* version = new QLabel(texts::kVersion, banner_);
+    version->setObjectName(QStringLiteral("透明标签1"));
+    version->move(547, 29);
+    version->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    version->adjustSize();
+
+    linkBox_ = new QLabel(this);
+    linkBox_->setObjectName(QStringLiteral("超级链接框1"));
+    linkBox_->setGeometry(593, 9, 192, 24);
+    linkBox_->setTextFormat(Qt::RichText);
+    linkBox_->setText(QStringLiteral("<a href=\"%1\" style=\"color:#fff8c0;\">%2</a>")
+                          .arg(helpUrl().toString().toHtmlEscaped(), texts::kHelpLink));
+    linkBox_->setToolTip(helpPagePath());
+    linkBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linkBox_->setOpenExternalLinks(false);
+    connect(linkBox_, &QLabel::linkActivated, this, [this] { openHelp(); });
+
+    bottomBanner_ = new QLabel(this);
+    bottomBanner_->setObjectName(QStringLiteral("图片框2"));
+    bottomBanner_->setGeometry(-1, 504, 805, 44);
+    bottomBanner_->setPixmap(
+        renderSvg(QStringLiteral(":/shell/banner-bottom.svg"), bottomBanner_->size()));
+    bottomText_ = new QLabel(texts::kSlogan + QStringLiteral("   ") + texts::kCredits,
+                             bottomBanner_);
+    bottomText_->setObjectName(QStringLiteral("透明标签2"));
+    bottomText_->setGeometry(40, 8, 712, 28);
+    bottomText_->setStyleSheet(QStringLiteral("color: #0b3f96; background: transparent;"));
+    bottomText_->setCursor(Qt::PointingHandCursor);
+    bottomText_->installEventFilter(this);
+    // The bottom banner lies over the panel's empty lower edge.
+    bottomBanner_->raise();
+}
+
+QString MainWindow::statusText() const {
+    return statusLabel_->text();
+}
+
+void MainWindow::setStatusText(const QString& text) {
+    statusLabel_->setText(text);
+}
+
+void MainWindow::setGeneralSide(GeneralSide* side) {
+    general_ = side;
+    // The dedicated panel lies over the general player's controls and hides them.
+    panel_->raise();
+    tabBar_->raise();
+    bottomBanner_->raise();
+}
+
+void MainWindow::placeVertically() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect full = screen->geometry();
+    const int top = (full.height() - 43 - kOuterHeight) / 2;
+    const int left = full.x() + (full.width() - frameGeometry().width()) / 2;
+    move(left, full.y() + top);
+}
+
+void MainWindow::setDropTarget(bool registered) {
+    setAcceptDrops(registered);
+}
+
+QString MainWindow::helpPagePath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/ovax-player/help/index.html"));
+}
+
+QUrl MainWindow::helpUrl() const {
+    return QUrl::fromLocalFile(helpPagePath());
+}
+
+void MainWindow::openHelp() {
+    if (openUrl_) {
+        openUrl_(helpUrl());
+    }
+}
+
+void MainWindow::SwitchTab(int index) {
+    if (index == 0) {
+        panel_->show();
+        panel_->raise();
+        bottomBanner_->raise();
+        if (general_) {
+            general_->closeHostedPlayer();
+        }
+        setDropTarget(false);
+        ui::setStaysOnTop(this, false);
+        playOrderTimer_->stop();
+        setStatusText(texts::kStatusDedicated);
+    } else {
+        ui::setStaysOnTop(this, true);
+        panel_->hide();
+        setStatusText(texts::kStatusGeneral);
+        if (general_) {
+            general_->loadPlaylist();
+        }
+        setDropTarget(true);
+        if (general_) {
+            general_->openHostedPlayer(this);
+        }
+        QCoreApplication::processEvents();
+        if (general_) {
+            general_->writePlaylistHeader();
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::shutDown() {
+    if (general_) {
+        general_->closeHostedPlayer();
+    }
+    setDropTarget(false);
+    player_->shutDown();
+    objects_.showChannel().stop();
+    objects_.showChannel().freeBackend();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == panel_->stopButton()) {
+            panel_->stopButton()->setToolTip(texts::kStopTip);
+        } else if (watched == panel_->hostModeButton()) {
+            panel_->hostModeButton()->setToolTip(texts::kHostTipBefore +
+                                                 panel_->info()->hostVolumeEdit()->text() +
+                                                 texts::kHostTipAfter);
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == bottomText_) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            openHelp();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::refit() {
+    if (general_) {
+        general_->refitHostedPlayer();
+    }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    refit();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeBlocked_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    if (general_ && !paths.isEmpty()) {
+        general_->filesDropped(paths);
+    }
+    event->acceptProposedAction();
+}
+
+}  // namespace ovax::shell

@@ -1,0 +1,95 @@
+#pragma once
+// The main window: the top banner with the version and the help link, the tab bar of the
+// two players, the dedicated player's panel, the bottom banner and the status bar. The
+// general player's controls join the window through GeneralSide.
+
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+
+namespace ovax::player {
+class PlayerController;
+class PlayerPanel;
+}  // namespace ovax::player
+
+namespace ovax::shell {
+
+class GeneralSide;
+class PlayerObjects;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The client area that the window layout fills; with a 3-pixel border and a 23-pixel
+    // caption the window measures 806 x 597 outside.
+    static constexpr int kClientWidth = 800;
+    static constexpr int kClientHeight = 571;
+    static constexpr int kOuterHeight = 597;
+
+    explicit MainWindow(PlayerObjects& objects, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    player::PlayerPanel& playerPanel() { return *panel_; }
+    player::PlayerController& player() { return *player_; }
+    QTabBar* tabBar() const { return tabBar_; }              // 选择夹2
+    QTimer* playOrderTimer() const { return playOrderTimer_; }  // 播放顺序时钟
+    QString statusText() const;
+
+    // The general player plugs in here (not owned; nullptr to unplug).
+    void setGeneralSide(GeneralSide* side);
+
+    // Start-up step 1: top edge at (screen height - 43 - window height) / 2.
+    void placeVertically();
+    // The drop target (拖放对象): dropped files go to the general player.
+    void setDropTarget(bool registered);
+    bool isDropTarget() const { return acceptDrops(); }
+    // While blocked (an import is measuring files), the window refuses to close.
+    void setCloseBlocked(bool blocked) { closeBlocked_ = blocked; }
+
+    // The help page installed with the program, which the link box names and opens.
+    static QString helpPagePath();
+    QUrl helpUrl() const;
+    void openHelp();
+    // Tests replace the desktop's URL opener.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
+
+    // The shutdown sequence, run once as the window goes.
+    void shutDown();
+
+    void SwitchTab(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildBanners();
+    void setStatusText(const QString& text);
+    void refit();
+
+    PlayerObjects& objects_;
+    GeneralSide* general_ = nullptr;
+    QLabel* banner_ = nullptr;
+    QLabel* linkBox_ = nullptr;
+    QTabBar* tabBar_ = nullptr;
+    player::PlayerPanel* panel_ = nullptr;
+    player::PlayerController* player_ = nullptr;
+    QLabel* bottomBanner_ = nullptr;
+    QLabel* bottomText_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QTimer* playOrderTimer_ = nullptr;
+    bool closeBlocked_ = false;
+    std::function<bool(const QUrl&)> openUrl_;
+};
+
+}  // namespace ovax::shell

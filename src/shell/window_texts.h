@@ -1,0 +1,34 @@
+#pragma once
+// The main window's fixed texts, each in one place.
+
+#include <QString>
+
+namespace ovax::shell::texts {
+
+inline const QString kTabDedicated = QStringLiteral("专用播放器");
+inline const QString kTabGeneral = QStringLiteral("通用播放器");
+inline const QString kVersion = QStringLiteral("版本: 2.6");
+inline const QString kSlogan = QStringLiteral("是您婚庆、礼仪、主持等活动的最佳配乐工具");
+inline const QString kCredits =
+    QStringLiteral("Ovax Media Player 2.6 · 自由软件 · 使用说明：单击此处或右上角的帮助链接");
+inline const QString kHelpLink = QStringLiteral("本机帮助：使用说明");
+
+inline const QString kStatusDedicated = QStringLiteral(
+    " 双击行播放音乐、单击行显示文件信息、‘清除格式’按钮清除播放背景色、‘主持模式’按钮平滑降低音量"
+    "至指定值。软件支持MP3、WMA、WAV格式");
+inline const QString kStatusGeneral = QStringLiteral(
+    "    双击歌曲名称播放音乐、播放模式为：‘默认’、‘顺序播放’、随机播放’三种模式。本软件支持MP3、"
+    "WMA、WAV、AVI、MID格式");
+
+inline const QString kStopTip = QStringLiteral(
+    "    由于停止时要进行声音淡出，所以该按钮存在一起的\n延迟现象。延迟程度取决于淡出设定值。");
+inline const QString kHostTipBefore = QStringLiteral("    音量一键降低为歌曲音量的");
+inline const QString kHostTipAfter =
+    QStringLiteral("%，再次点击恢复音量。用于主持人解说\n时降低背景音量。");
+
+inline const QString kVersionTitle = QStringLiteral("错误....");
+inline const QString kPluginsTitle = QStringLiteral("错误");
+inline const QString kSecondCopy = QStringLiteral("哥们，我要休息，请不要运行多次！");
+inline const QString kSecondCopyTitle = QStringLiteral("警告");
+
+}  // namespace ovax::shell::texts

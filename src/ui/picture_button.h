@@ -1,0 +1,29 @@
+#pragma once
+// A button that shows one of several pictures ("faces"); the face shown can stand for a
+// state (the play/pause button shows Play or Pause).
+
+#include <QIcon>
+#include <QList>
+#include <QToolButton>
+
+namespace ovax::ui {
+
+class PictureButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget* parent = nullptr);
+
+    // Adds a face; the first one added is shown.
+    void addFace(const QIcon& picture);
+    void setFace(int index);
+    int face() const { return face_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<QIcon> faces_;
+    int face_ = 0;
+};
+
+}  // namespace ovax::ui

@@ -1,0 +1,129 @@
+// The Qt implementation of Prompts: real message boxes, file dialogs and input dialogs.
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "ui/prompts.h"
+#include "ui/window_flags.h"
+
+namespace ovax::ui {
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Error:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton boxButton(Answer answer) {
+    switch (answer) {
+        case Answer::Ok:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Save:
+            return QMessageBox::Save;
+        case Answer::Discard:
+            return QMessageBox::Discard;
+    }
+    return QMessageBox::NoButton;
+}
+
+// Filters may come as "ovx文件|*.ovx|所有文件|*.*" (description and pattern pairs); Qt wants
+// "ovx文件 (*.ovx);;所有文件 (*.*)". Filters already in Qt's form pass unchanged.
+QString qtFilter(const QString& filter) {
+    if (!filter.contains(u'|')) {
+        return filter;
+    }
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+class QtPrompts final : public Prompts {
+public:
+    void message(QWidget* parent, const QString& text, const QString& title,
+                 Icon icon) override {
+        OnTopPause pause(parent);
+        QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
+               const QList<Answer>& buttons) override {
+        OnTopPause pause(parent);
+        QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
+        for (Answer a : buttons) {
+            box.addButton(boxButton(a));
+        }
+        const int result = box.exec();
+        for (Answer a : buttons) {
+            if (result == boxButton(a)) {
+                return a;
+            }
+        }
+        return Answer::Cancel;
+    }
+
+    QString openFile(QWidget* parent, const QString& caption, const QString& folder,
+                     const QString& filter) override {
+        OnTopPause pause(parent);
+        return QFileDialog::getOpenFileName(parent, caption, folder, qtFilter(filter));
+    }
+
+    QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
+                     const QString& filter) override {
+        OnTopPause pause(parent);
+        return QFileDialog::getSaveFileName(parent, caption, folder, qtFilter(filter));
+    }
+
+    std::optional<QString> promptText(QWidget* parent, const QString& text,
+                                      const QString& title, const QString& initial) override {
+        OnTopPause pause(parent);
+        bool ok = false;
+        const QString entered =
+            QInputDialog::getText(parent, title, text, QLineEdit::Normal, initial, &ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        return entered;
+    }
+};
+
+QtPrompts& qtPrompts() {
+    static QtPrompts instance;
+    return instance;
+}
+
+Prompts* installed = nullptr;
+
+}  // namespace
+
+Prompts& prompts() {
+    return installed ? *installed : qtPrompts();
+}
+
+void setPrompts(Prompts* p) {
+    installed = p;
+}
+
+}  // namespace ovax::ui

@@ -1,0 +1,135 @@
+#include "ui/scripted_prompts.h"
+
+#include <QWidget>
+
+#include "ui/window_flags.h"
+
+namespace ovax::ui {
+
+ScriptedPrompts::ScriptedPrompts(bool install) : installed_(install) {
+    if (installed_) {
+        previous_ = &prompts();
+        setPrompts(this);
+    }
+}
+
+ScriptedPrompts::~ScriptedPrompts() {
+    if (installed_) {
+        setPrompts(previous_);
+    }
+}
+
+void ScriptedPrompts::queueAnswer(Answer answer) {
+    answers_.push_back(answer);
+}
+
+void ScriptedPrompts::queueFile(const QString& path) {
+    files_.push_back(path);
+}
+
+void ScriptedPrompts::queueText(std::optional<QString> text) {
+    texts_.push_back(std::move(text));
+}
+
+void ScriptedPrompts::clear() {
+    shown_.clear();
+    answers_.clear();
+    files_.clear();
+    texts_.clear();
+    unanswered_ = 0;
+}
+
+void ScriptedPrompts::record(Shown shown) {
+    // A real box pauses the window's always-on-top setting; the Qt implementation does
+    // that, so here we only note what the window was doing.
+    shown.parentOnTop = shown.parent && staysOnTop(shown.parent->window());
+    shown_.append(shown);
+    if (onShow) {
+        onShow(shown_.back());
+    }
+}
+
+void ScriptedPrompts::message(QWidget* parent, const QString& text, const QString& title,
+                              Icon icon) {
+    Shown s;
+    s.kind = Kind::Message;
+    s.text = text;
+    s.title = title;
+    s.icon = icon;
+    s.parent = parent;
+    record(s);
+}
+
+Answer ScriptedPrompts::ask(QWidget* parent, const QString& text, const QString& title,
+                            Icon icon, const QList<Answer>& buttons) {
+    Shown s;
+    s.kind = Kind::Ask;
+    s.text = text;
+    s.title = title;
+    s.icon = icon;
+    s.buttons = buttons;
+    s.parent = parent;
+    record(s);
+    if (answers_.empty()) {
+        ++unanswered_;
+        return Answer::Cancel;
+    }
+    const Answer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+QString ScriptedPrompts::nextFile() {
+    if (files_.empty()) {
+        ++unanswered_;
+        return {};
+    }
+    QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+QString ScriptedPrompts::openFile(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter) {
+    Shown s;
+    s.kind = Kind::OpenFile;
+    s.text = caption;
+    s.folder = folder;
+    s.filter = filter;
+    s.parent = parent;
+    record(s);
+    return nextFile();
+}
+
+QString ScriptedPrompts::saveFile(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter) {
+    Shown s;
+    s.kind = Kind::SaveFile;
+    s.text = caption;
+    s.folder = folder;
+    s.filter = filter;
+    s.parent = parent;
+    record(s);
+    return nextFile();
+}
+
+std::optional<QString> ScriptedPrompts::promptText(QWidget* parent, const QString& text,
+                                                   const QString& title,
+                                                   const QString& initial) {
+    Shown s;
+    s.kind = Kind::Text;
+    s.text = text;
+    s.title = title;
+    s.initial = initial;
+    s.parent = parent;
+    record(s);
+    if (texts_.empty()) {
+        ++unanswered_;
+        return std::nullopt;
+    }
+    std::optional<QString> t = texts_.front();
+    texts_.pop_front();
+    return t;
+}
+
+}  // namespace ovax::ui

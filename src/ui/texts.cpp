@@ -1,0 +1,43 @@
+#include "ui/texts.h"
+
+#include <QStandardPaths>
+#include <limits>
+
+namespace ovax::ui {
+
+QString ProgramTitle() {
+    return QStringLiteral("Ovax Media Player 2.6 正式版 Build 20110615  ");
+}
+
+QString DataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/ovx 文件");
+}
+
+QString FileNameOf(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+int leadingInt(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > std::numeric_limits<int>::max()) {
+            value = std::numeric_limits<int>::max() + (negative ? 1LL : 0LL);
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace ovax::ui
