@@ -8,6 +8,7 @@
 #include <string>
 
 class QImage;
+class QPainter;
 
 namespace ovax::audio {
 
@@ -29,23 +30,53 @@ public:
     bool setPosition(std::int32_t bytes);
     void freeBackend();  // ends every stream of every channel and closes the device
     std::uint32_t backendVersion();
-    std::uint32_t loadPlugin(const std::string& name);  // a decoder the build must have
+    // "bass_wma.dll"/"wma" or "bass_wv.dll"/"wavpack": the handle (non-zero) when the
+    // build has that decoder, else 0.
+    std::uint32_t loadPlugin(const std::string& name);
     std::uint32_t stream() const { return stream_; }
 
-    // One frame of the bar spectrum into image (the control's size), updating the state.
-    void DrawSpectrum(QImage& image, int barWidth, int gap, int fall, int hold);
+    // One frame of the bar spectrum into image (the control's size: image is painted
+    // over from black), updating the state. Returns the width the control must have
+    // afterwards: its own, or 512 when the bars would be too narrow for the data.
+    int DrawSpectrum(QImage& image, int barWidth, int gap, int fall, int hold);
+    // Colours 0x00BBGGRR: 1 peak markers, 2 top of a full bar, 3 unused, 4 bar bottoms.
     void SetSpectrumColours(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3,
                             std::uint32_t c4);
 
     std::string PositionText();
 
+    // The spectrum state, for inspection; index 1..512 as the drawing uses it.
+    float level(int v) const { return level_[v]; }
+    float peak(int v) const { return peak_[v]; }
+    int binsPerBar() const { return binsPerBar_; }
+
 private:
+    std::uint32_t colour(int which) const;
+
+    // Spectrum state, indexed 1..512 by a bar's bin index (element 0 unused).
+    std::array<float, 513> level_{};
+    int binsPerBar_ = 0;
+    std::array<float, 513> peak_{};
+    std::array<float, 513> hold_{};
+    std::array<std::uint8_t, 513> thickness_{};
     std::uint32_t stream_ = 0;
-    // spectrum state: level, binsPerBar, peak, hold, thickness, colours (see spectrum.cpp)
+    int colours_[4][3] = {};
 };
 
 // mm:ss texts.
 std::string TimeText(int seconds);
 std::string LengthText(std::int64_t bytes);
+
+// Colours 0x00BBGGRR.
+int RedOf(std::uint32_t colour);
+int GreenOf(std::uint32_t colour);
+int BlueOf(std::uint32_t colour);
+
+// Fills the rectangle (right and bottom exclusive, corners in either order) with a
+// two-colour gradient: colourA at (left, top), colourB at (right, bottom), left to right
+// when horizontal, else top to bottom.
+void FillGradient(QPainter& painter, int left, int top, int right, int bottom,
+                  std::uint32_t colourA = 0x0000FF, std::uint32_t colourB = 0xFF0000,
+                  bool horizontal = true);
 
 }  // namespace ovax::audio

@@ -1,0 +1,104 @@
+#include "audio/audio_channel.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "audio/backend.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswresample/swresample.h>
+}
+
+namespace ovax::audio {
+
+namespace {
+constexpr double kRealBytesPerSecond = 44100.0 * kBytesPerFrame;
+
+bool sameMajor(unsigned runtimeVersion, unsigned builtMajor) {
+    return (runtimeVersion >> 16) == builtMajor;
+}
+}  // namespace
+
+std::uint32_t AudioChannel::load(const std::string& path) {
+    Backend& backend = Backend::instance();
+    backend.freeStream(stream_);
+    stream_ = backend.load(path);
+    return stream_;
+}
+
+bool AudioChannel::play(bool restart) { return Backend::instance().play(stream_, restart); }
+
+bool AudioChannel::pause() { return Backend::instance().pause(stream_); }
+
+void AudioChannel::stop() { Backend::instance().stop(stream_); }
+
+bool AudioChannel::setVolume(int percent) {
+    return Backend::instance().setVolume(stream_, percent);
+}
+
+// Byte values are the low 32 bits of the backend's 64-bit ones.
+std::int32_t AudioChannel::getLength() {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(Backend::instance().lengthBytes(stream_)));
+}
+
+std::int32_t AudioChannel::getPosition() {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(Backend::instance().positionBytes(stream_)));
+}
+
+bool AudioChannel::setPosition(std::int32_t bytes) {
+    // The value goes to the backend as 64 bits with the high half 0.
+    return Backend::instance().setPositionBytes(stream_, static_cast<std::uint32_t>(bytes));
+}
+
+void AudioChannel::freeBackend() { Backend::instance().freeAll(); }
+
+std::uint32_t AudioChannel::backendVersion() {
+    SDL_version sdl{};
+    SDL_GetVersion(&sdl);
+    const bool matches = sameMajor(avformat_version(), LIBAVFORMAT_VERSION_MAJOR) &&
+                         sameMajor(avcodec_version(), LIBAVCODEC_VERSION_MAJOR) &&
+                         sameMajor(avutil_version(), LIBAVUTIL_VERSION_MAJOR) &&
+                         sameMajor(swresample_version(), LIBSWRESAMPLE_VERSION_MAJOR) &&
+                         sdl.major == SDL_MAJOR_VERSION;
+    // The value the start-up check expects when the libraries are the ones built against.
+    return matches ? EXPECTED_BACKEND_VERSION : 0;
+}
+
+std::uint32_t AudioChannel::loadPlugin(const std::string& name) {
+    std::string lower = name.substr(name.find_last_of("/\\") == std::string::npos
+                                        ? 0
+                                        : name.find_last_of("/\\") + 1);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    AVCodecID id = AV_CODEC_ID_NONE;
+    if (lower.find("wma") != std::string::npos) {
+        id = AV_CODEC_ID_WMAV2;
+    } else if (lower.find("wv") != std::string::npos ||
+               lower.find("wavpack") != std::string::npos) {
+        id = AV_CODEC_ID_WAVPACK;
+    }
+    if (id == AV_CODEC_ID_NONE || avcodec_find_decoder(id) == nullptr) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(id);
+}
+
+std::string AudioChannel::PositionText() {
+    const std::int32_t position = getPosition();
+    if (!Backend::instance().isValid(stream_)) {
+        return TimeText(0);  // no stream: no time, rather than a negative one
+    }
+    const float seconds =
+        static_cast<float>(static_cast<std::uint32_t>(position) / kRealBytesPerSecond);
+    return TimeText(static_cast<int>(std::round(seconds)));
+}
+
+}  // namespace ovax::audio

@@ -1,0 +1,282 @@
+#include "audio/backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+extern "C" {
+#include <libavutil/mem.h>
+#include <libavutil/tx.h>
+}
+
+namespace ovax::audio {
+
+namespace {
+constexpr int kRenderBlock = 512;
+}
+
+Backend& Backend::instance() {
+    static Backend backend;
+    return backend;
+}
+
+Backend::~Backend() { freeAll(); }
+
+std::shared_ptr<Stream> Backend::find(std::uint32_t handle) {
+    auto it = streams_.find(handle);
+    return it == streams_.end() ? nullptr : it->second;
+}
+
+bool Backend::isValid(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    return find(handle) != nullptr;
+}
+
+std::uint32_t Backend::load(const std::string& path) {
+    auto decoder = Decoder::open(path);
+    if (!decoder) {
+        return 0;
+    }
+    auto stream = std::make_shared<Stream>(std::move(decoder));
+    std::lock_guard lock(mutex_);
+    auto slot = std::find_if(slots_.begin(), slots_.end(),
+                             [](const std::atomic<Stream*>& s) { return s.load() == nullptr; });
+    if (slot == slots_.end()) {
+        return 0;
+    }
+    do {
+        ++lastHandle_;
+    } while (lastHandle_ == 0 || streams_.count(lastHandle_) != 0);
+    streams_.emplace(lastHandle_, stream);
+    slot->store(stream.get());
+    return lastHandle_;
+}
+
+void Backend::waitForCallback() {
+    // A callback that started before the detachment may still hold the stream; one that
+    // starts later cannot see it.
+    while (callbacksInside_.load() != 0) {
+        std::this_thread::yield();
+    }
+}
+
+void Backend::detach(Stream& stream) {
+    for (auto& slot : slots_) {
+        if (slot.load() == &stream) {
+            slot.store(nullptr);
+        }
+    }
+    waitForCallback();
+}
+
+void Backend::freeStream(std::uint32_t handle) {
+    std::shared_ptr<Stream> stream;
+    {
+        std::lock_guard lock(mutex_);
+        stream = find(handle);
+        if (!stream) {
+            return;
+        }
+        detach(*stream);
+        streams_.erase(handle);
+    }
+    // The decoder thread is joined here, outside the lock.
+}
+
+bool Backend::openDevice() {
+    if (openSink_) {
+        return true;
+    }
+    std::shared_ptr<OutputSink> sink = chosenSink_ ? chosenSink_ : std::make_shared<SdlSink>();
+    if (!sink->open(*this)) {
+        return false;
+    }
+    openSink_ = std::move(sink);
+    return true;
+}
+
+void Backend::closeDevice() {
+    if (openSink_) {
+        openSink_->close();
+        openSink_.reset();
+    }
+}
+
+bool Backend::deviceOpen() {
+    std::lock_guard lock(mutex_);
+    return openSink_ != nullptr;
+}
+
+bool Backend::play(std::uint32_t handle, bool restart) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    if (!stream || !openDevice()) {
+        return false;
+    }
+    if (restart) {
+        stream->setAttached(false);
+        waitForCallback();
+        const bool sought = stream->seekDetached(0);
+        stream->setAttached(true);
+        if (!sought) {
+            return false;
+        }
+    }
+    stream->request(Transport::Playing);
+    return true;
+}
+
+bool Backend::pause(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    if (!stream || stream->requested() != Transport::Playing) {
+        return false;
+    }
+    stream->request(Transport::Paused);
+    return true;
+}
+
+bool Backend::stop(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    if (!stream) {
+        return false;
+    }
+    stream->request(Transport::Stopped);
+    return true;
+}
+
+bool Backend::setVolume(std::uint32_t handle, int percent) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    if (!stream) {
+        return false;
+    }
+    if (percent >= 0) {  // -1 leaves the volume as it is
+        stream->setVolume(std::min(percent, 100));
+    }
+    return true;
+}
+
+std::int64_t Backend::lengthBytes(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    return stream ? stream->lengthFrames() * kBytesPerFrame : -1;
+}
+
+std::int64_t Backend::positionBytes(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    return stream ? stream->positionFrames() * kBytesPerFrame : -1;
+}
+
+bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    if (!stream || bytes < 0) {
+        return false;
+    }
+    const std::int64_t length = stream->lengthFrames();
+    const std::int64_t frame = bytes / kBytesPerFrame;
+    if (length >= 0 && frame > length) {
+        return false;
+    }
+    stream->setAttached(false);
+    waitForCallback();
+    const bool sought = stream->seekDetached(frame);
+    stream->setAttached(true);
+    return sought;
+}
+
+bool Backend::frequencyData(std::uint32_t handle, std::array<float, kSpectrumBins>& out) {
+    std::array<float, kHistoryFrames> history;
+    {
+        std::lock_guard lock(mutex_);
+        auto stream = find(handle);
+        if (!stream) {
+            return false;
+        }
+        stream->copyHistory(history);
+    }
+    AVTXContext* tx = nullptr;
+    av_tx_fn transform = nullptr;
+    const float scale = 1.0f;
+    if (av_tx_init(&tx, &transform, AV_TX_FLOAT_RDFT, 0, kHistoryFrames, &scale, 0) < 0) {
+        return false;
+    }
+    // av_tx wants buffers aligned for SIMD.
+    auto* input = static_cast<float*>(av_malloc(sizeof(float) * kHistoryFrames));
+    auto* spectrum = static_cast<AVComplexFloat*>(
+        av_malloc(sizeof(AVComplexFloat) * (kHistoryFrames / 2 + 1)));
+    if (input != nullptr && spectrum != nullptr) {
+        constexpr double kTwoPi = 6.283185307179586;
+        for (int i = 0; i < kHistoryFrames; ++i) {
+            const double hann = 0.5 * (1.0 - std::cos(kTwoPi * i / kHistoryFrames));
+            input[i] = static_cast<float>(history[i] * hann);
+        }
+        transform(tx, spectrum, input, sizeof(float));
+        // A Hann window keeps half the amplitude, and a real sine splits over two bins:
+        // 4/N brings a full-scale sine to 1.0.
+        constexpr float kNormalise = 4.0f / kHistoryFrames;
+        for (int k = 0; k < kSpectrumBins; ++k) {
+            out[k] = std::hypot(spectrum[k].re, spectrum[k].im) * kNormalise;
+        }
+    }
+    const bool done = input != nullptr && spectrum != nullptr;
+    av_free(input);
+    av_free(spectrum);
+    av_tx_uninit(&tx);
+    return done;
+}
+
+void Backend::freeAll() {
+    std::map<std::uint32_t, std::shared_ptr<Stream>> ending;
+    {
+        std::lock_guard lock(mutex_);
+        closeDevice();
+        for (auto& slot : slots_) {
+            slot.store(nullptr);
+        }
+        waitForCallback();
+        ending.swap(streams_);
+    }
+    // Decoder threads end here, outside the lock.
+}
+
+void Backend::setSink(std::shared_ptr<OutputSink> sink) {
+    std::lock_guard lock(mutex_);
+    chosenSink_ = std::move(sink);
+}
+
+void Backend::render(std::int16_t* out, int frames) noexcept {
+    callbacksInside_.fetch_add(1);
+    float mix[2 * kRenderBlock];
+    for (int done = 0; done < frames; done += kRenderBlock) {
+        const int n = std::min(kRenderBlock, frames - done);
+        std::fill_n(mix, 2 * n, 0.0f);
+        for (auto& slot : slots_) {
+            if (Stream* stream = slot.load()) {
+                stream->mixInto(mix, n);
+            }
+        }
+        for (int i = 0; i < 2 * n; ++i) {
+            const long sample = std::lrint(mix[i] * 32768.0f);
+            out[2 * done + i] = static_cast<std::int16_t>(std::clamp(sample, -32768L, 32767L));
+        }
+    }
+    callbacksInside_.fetch_sub(1);
+}
+
+bool Backend::buffered(int frames) noexcept {
+    callbacksInside_.fetch_add(1);
+    bool all = true;
+    for (auto& slot : slots_) {
+        if (Stream* stream = slot.load()) {
+            all = all && stream->hasBuffered(frames);
+        }
+    }
+    callbacksInside_.fetch_sub(1);
+    return all;
+}
+
+}  // namespace ovax::audio

@@ -1,0 +1,69 @@
+#pragma once
+// The process-wide audio backend: a registry of streams under 32-bit handles (0 = none)
+// and one output device, opened when something first plays. Every call is safe from any
+// thread; a handle that names no stream (never did, or freed) fails without effect.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "audio/output_sink.h"
+#include "audio/stream.h"
+
+namespace ovax::audio {
+
+constexpr int kBytesPerFrame = 4;
+
+class Backend final : private Renderer {
+public:
+    static Backend& instance();
+
+    std::uint32_t load(const std::string& path);  // 0 when the file cannot be opened
+    void freeStream(std::uint32_t handle);
+    bool play(std::uint32_t handle, bool restart);
+    bool pause(std::uint32_t handle);
+    bool stop(std::uint32_t handle);
+    bool setVolume(std::uint32_t handle, int percent);
+    std::int64_t lengthBytes(std::uint32_t handle);    // -1 when the handle is not valid
+    std::int64_t positionBytes(std::uint32_t handle);  // -1 when the handle is not valid
+    bool setPositionBytes(std::uint32_t handle, std::int64_t bytes);
+    // 512 magnitudes of the last 1024 frames (Hann window); false when the handle is not valid.
+    bool frequencyData(std::uint32_t handle, std::array<float, kSpectrumBins>& out);
+    bool isValid(std::uint32_t handle);
+    bool deviceOpen();
+    // Ends every stream and closes the device; the next load starts afresh.
+    void freeAll();
+    // The sink the device opens on; nullptr for the sound card through SDL2. Takes effect
+    // at the next opening of the device.
+    void setSink(std::shared_ptr<OutputSink> sink);
+
+private:
+    Backend() = default;
+    ~Backend() override;
+    void render(std::int16_t* out, int frames) noexcept override;
+    bool buffered(int frames) noexcept override;
+
+    std::shared_ptr<Stream> find(std::uint32_t handle);  // needs mutex_ held
+    void detach(Stream& stream);                         // needs mutex_ held
+    void waitForCallback();
+    bool openDevice();                                   // needs mutex_ held
+    void closeDevice();                                  // needs mutex_ held
+
+    static constexpr int kMaxStreams = 64;
+
+    std::mutex mutex_;
+    std::map<std::uint32_t, std::shared_ptr<Stream>> streams_;
+    std::uint32_t lastHandle_ = 0;
+    std::shared_ptr<OutputSink> chosenSink_;
+    std::shared_ptr<OutputSink> openSink_;
+
+    // Shared with the callback.
+    std::array<std::atomic<Stream*>, kMaxStreams> slots_{};
+    std::atomic<int> callbacksInside_{0};
+};
+
+}  // namespace ovax::audio

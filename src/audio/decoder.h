@@ -1,0 +1,83 @@
+#pragma once
+// Decodes one audio file with FFmpeg into 44100 Hz, 16-bit stereo frames, counted from the
+// stream's true start (the first sample the decoder really gives, after any encoder delay).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/spsc_ring.h"
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct SwrContext;
+struct AVPacket;
+struct AVFrame;
+
+namespace ovax::audio {
+
+constexpr int kOutputRate = 44100;
+
+class Decoder {
+public:
+    // nullptr when the file cannot be opened or has no decodable audio stream.
+    static std::unique_ptr<Decoder> open(const std::string& path);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Length in output frames as the container states it; -1 when it gives none.
+    std::int64_t headerLength() const { return headerLength_; }
+    // When the container gives no length: the end of its last packet, found by reading
+    // the packets without decoding them; -1 when that fails too.
+    std::int64_t scannedLength() const { return scannedLength_; }
+    // Position (output frames) of the next frame decodeMore() appends.
+    std::int64_t nextFrame() const { return nextFrame_; }
+    bool atEnd() const { return atEnd_; }
+
+    // Appends the frames of at least one more packet to out; false once the stream has
+    // ended and everything has been given out.
+    bool decodeMore(std::vector<StereoFrame>& out);
+    // Makes the next frames start exactly at frame: seeks backwards, then decodes and
+    // drops up to it. False when the stream cannot seek there.
+    bool seek(std::int64_t frame);
+
+private:
+    Decoder() = default;
+    bool openFile(const std::string& path);
+    void scanLength(const std::string& path);
+    bool resetResampler();
+    void convertFrame(std::vector<StereoFrame>& out);
+    void flushResampler(std::vector<StereoFrame>& out);
+    void appendConverted(int produced, std::vector<StereoFrame>& out);
+    std::int64_t outputFrameOf(std::int64_t pts) const;
+
+    struct FormatCloser { void operator()(AVFormatContext* f) const; };
+    struct CodecCloser { void operator()(AVCodecContext* c) const; };
+    struct SwrCloser { void operator()(SwrContext* s) const; };
+    struct PacketCloser { void operator()(AVPacket* p) const; };
+    struct FrameCloser { void operator()(AVFrame* f) const; };
+
+    std::unique_ptr<AVFormatContext, FormatCloser> format_;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec_;
+    std::unique_ptr<SwrContext, SwrCloser> swr_;
+    std::unique_ptr<AVPacket, PacketCloser> packet_;
+    std::unique_ptr<AVFrame, FrameCloser> frame_;
+    std::vector<StereoFrame> convertBuffer_;
+    int streamIndex_ = -1;
+    std::int64_t startPts_ = 0;  // timestamp of frame 0, in the stream's time base
+    std::int64_t headerLength_ = -1;
+    std::int64_t scannedLength_ = -1;
+    std::int64_t nextFrame_ = 0;
+    std::int64_t dropUntil_ = 0;       // frames before this are decoded and dropped (seek)
+    int swrFormat_ = -1;
+    int swrRate_ = 0;
+    int swrChannels_ = 0;
+    bool originKnown_ = false;
+    bool needTimestamp_ = false;       // take the position from the next frame's timestamp
+    bool inputEnded_ = false;
+    bool atEnd_ = false;
+};
+
+}  // namespace ovax::audio

@@ -1,0 +1,48 @@
+#include "audio/spsc_ring.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace ovax::audio {
+
+SpscRing::SpscRing(std::size_t capacity)
+    : buffer_(std::make_unique<StereoFrame[]>(std::bit_ceil(std::max<std::size_t>(capacity, 2)))),
+      mask_(std::bit_ceil(std::max<std::size_t>(capacity, 2)) - 1) {}
+
+std::size_t SpscRing::freeSpace() const {
+    return capacity() - (head_.load(std::memory_order_relaxed) -
+                         tail_.load(std::memory_order_acquire));
+}
+
+std::size_t SpscRing::write(const StereoFrame* frames, std::size_t count) {
+    const std::size_t head = head_.load(std::memory_order_relaxed);
+    const std::size_t tail = tail_.load(std::memory_order_acquire);
+    const std::size_t n = std::min(count, capacity() - (head - tail));
+    const std::size_t first = std::min(n, capacity() - (head & mask_));
+    std::copy_n(frames, first, buffer_.get() + (head & mask_));
+    std::copy_n(frames + first, n - first, buffer_.get());
+    head_.store(head + n, std::memory_order_release);
+    return n;
+}
+
+std::size_t SpscRing::available() const {
+    return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_relaxed);
+}
+
+std::size_t SpscRing::read(StereoFrame* frames, std::size_t count) {
+    const std::size_t tail = tail_.load(std::memory_order_relaxed);
+    const std::size_t head = head_.load(std::memory_order_acquire);
+    const std::size_t n = std::min(count, head - tail);
+    const std::size_t first = std::min(n, capacity() - (tail & mask_));
+    std::copy_n(buffer_.get() + (tail & mask_), first, frames);
+    std::copy_n(buffer_.get(), n - first, frames + first);
+    tail_.store(tail + n, std::memory_order_release);
+    return n;
+}
+
+void SpscRing::reset() {
+    head_.store(0, std::memory_order_relaxed);
+    tail_.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace ovax::audio

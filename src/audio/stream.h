@@ -1,0 +1,85 @@
+#pragma once
+// One decoded file of the backend: a decoder thread fills the ring ahead of the output
+// callback, which mixes it with a ramped gain and keeps the last frames for the spectrum.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "audio/decoder.h"
+#include "audio/spsc_ring.h"
+
+namespace ovax::audio {
+
+constexpr int kHistoryFrames = 1024;
+constexpr int kSpectrumBins = 512;
+
+enum class Transport : int { Stopped, Playing, Paused };
+
+class Stream {
+public:
+    // Decodes the first frames before it returns, so a play can start at once.
+    explicit Stream(std::unique_ptr<Decoder> decoder);
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Control side (the backend's callers).
+    void request(Transport transport) { requested_.store(transport); }
+    Transport requested() const { return requested_.load(); }
+    void setVolume(int percent) { volume_.store(percent); }
+    std::int64_t lengthFrames() const;
+    std::int64_t positionFrames() const { return position_.load(std::memory_order_acquire); }
+    // Attached streams are mixed; a detached one is left alone by the callback, so the
+    // control side may reset it once the callback has moved on.
+    void setAttached(bool attached) { attached_.store(attached); }
+    // Only while detached: restarts decoding at frame; false when the file cannot seek.
+    bool seekDetached(std::int64_t frame);
+    // The last kHistoryFrames frames played, mono, oldest first, before the volume.
+    void copyHistory(std::array<float, kHistoryFrames>& out) const;
+
+    // Callback side: runs in the audio callback; never blocks, allocates or logs.
+    void mixInto(float* mix, int frames) noexcept;
+    bool hasBuffered(int frames) const noexcept;
+
+private:
+    void decodeLoop();
+    bool needsData() const;
+    // Needs decodeMutex_ held: decodes one packet's worth and writes what fits.
+    void fillOnce();
+    void prefill();
+
+    std::unique_ptr<Decoder> decoder_;
+    SpscRing ring_;
+    std::vector<StereoFrame> pending_;  // decoded frames that did not fit yet
+    std::size_t pendingOffset_ = 0;
+    std::int64_t decodedFrames_ = 0;
+
+    std::mutex decodeMutex_;
+    std::condition_variable wake_;
+    std::atomic<bool> controlWants_{false};
+    bool quit_ = false;
+    std::thread thread_;
+
+    std::atomic<Transport> requested_{Transport::Stopped};
+    std::atomic<int> volume_{100};
+    std::atomic<bool> attached_{true};
+    std::atomic<bool> decoderEnded_{false};
+    std::atomic<std::int64_t> decodedLength_{0};  // the furthest frame decoded
+    std::atomic<bool> lengthKnown_{false};         // decoding has reached the end once
+    std::atomic<std::int64_t> position_{0};
+
+    // Owned by the callback while attached.
+    bool active_ = false;
+    float gain_ = 0.0f;
+    std::uint32_t historyWrite_ = 0;
+    std::array<std::atomic<float>, kHistoryFrames> history_{};
+    std::atomic<std::uint32_t> historyPublished_{0};
+};
+
+}  // namespace ovax::audio
