@@ -1,0 +1,148 @@
+// The ovx program, run as a user runs it, with its own home folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef OVX_PROGRAM
+#error "OVX_PROGRAM must name the ovx program"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Ovx : public ::testing::Test {
+protected:
+    Ovx() {
+        std::string pattern = (fs::temp_directory_path() / "ovx-test-XXXXXX").string();
+        home_ = ::mkdtemp(pattern.data());
+        fs::create_directories(home_ / ".config");
+    }
+    ~Ovx() override { fs::remove_all(home_); }
+
+    // Runs ovx in the home folder with the given arguments (single-quoted for the shell).
+    Result run(const std::vector<std::string>& args) const {
+        std::string command = "cd '" + home_.string() + "' && env HOME='" + home_.string() +
+                              "' XDG_CONFIG_HOME='" + (home_ / ".config").string() + "' '" +
+                              OVX_PROGRAM + "'";
+        for (const std::string& arg : args) {
+            command += " '" + arg + "'";
+        }
+        command += " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(home_ / "out.txt"),
+                slurp(home_ / "err.txt")};
+    }
+
+    fs::path home_;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(Ovx, NewWritesRowsThatDumpShows) {
+    std::ofstream(home_ / "a.mp3") << "x";
+    fs::create_directories(home_ / "음악");
+    std::ofstream(home_ / "음악" / "b 🎵.wav") << "x";
+    const Result made = run({"new", "show.ovx", "a.mp3", (home_ / "음악" / "b 🎵.wav").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(fs::file_size(home_ / "show.ovx"), 908u + 2 * 275);
+
+    const Result dump = run({"dump", "show.ovx"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const auto rows = lines(dump.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0],
+              "环节名称\t播放提示\t文件位置\t时长\t循环\t起点\t终点\t淡入时间\t淡出时间\t主持音量\t"
+              "歌曲音量");
+    EXPECT_EQ(rows[1],
+              "\t\t" + (home_ / "a.mp3").string() + "\t\t1\t00:00\t00:00\t500\t500\t30\t100");
+    EXPECT_EQ(rows[2], "\t\t" + (home_ / "음악" / "b 🎵.wav").string() +
+                           "\t\t1\t00:00\t00:00\t500\t500\t30\t100");
+}
+
+TEST_F(Ovx, NewWarnsAboutMissingAudioButKeepsTheRow) {
+    const Result made = run({"new", "show.ovx", "gone.mp3"});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_NE(made.err.find("no such file"), std::string::npos);
+    EXPECT_EQ(run({"check", "show.ovx"}).out, "1\n");
+}
+
+TEST_F(Ovx, CheckRepairsAndReportsErrorsWithTheEngineCode) {
+    ASSERT_EQ(run({"new", "show.ovx", "a.mp3", "b.mp3", "c.mp3"}).status, 0);
+    fs::resize_file(home_ / "show.ovx", 908 + 2 * 275 + 100);  // a lost tail
+    const Result repaired = run({"check", "show.ovx"});
+    EXPECT_EQ(repaired.status, 0);
+    EXPECT_EQ(repaired.out, "2\n");
+    EXPECT_EQ(fs::file_size(home_ / "show.ovx"), 908u + 2 * 275);
+
+    std::ofstream(home_ / "text.ovx") << "not a table at all, but long enough to hold a header. "
+                                         "not a table at all, but long enough to hold a header.";
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {{"text.ovx", "-22 指定文件不是数据库文件"}, {"missing.ovx", "-3 指定文件未找到"}};
+    for (const auto& c : cases) {
+        for (const char* command : {"check", "dump"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.file);
+            const Result failed = run({command, c.file});
+            EXPECT_NE(failed.status, 0);
+            EXPECT_EQ(failed.out, "");
+            EXPECT_NE(failed.err.find(c.error), std::string::npos) << failed.err;
+        }
+    }
+}
+
+TEST_F(Ovx, CatalogueIsMadeInTheDocumentsFolderOfTheDesktop) {
+    std::ofstream(home_ / ".config" / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/文档\"\n";
+    const Result first = run({"catalogue"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto names = lines(first.out);
+    ASSERT_EQ(names.size(), 28u);
+    EXPECT_EQ(names[0], "主持人出场");
+    EXPECT_EQ(names[27], "感谢来宾");
+    const fs::path catalogue = home_ / "文档" / "ovx 文件" / "connection.set";
+    ASSERT_TRUE(fs::exists(catalogue));
+    EXPECT_EQ(fs::file_size(catalogue), 860u);
+    EXPECT_EQ(run({"catalogue"}).out, first.out);  // found, not written again
+}
+
+TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"new", "dump", "check", "catalogue"}) {
+        EXPECT_NE(help.out.find(std::string("ovx ") + command), std::string::npos);
+    }
+    EXPECT_NE(run({"frobnicate"}).status, 0);
+    EXPECT_NE(run({}).status, 0);
+    EXPECT_NE(run({"dump"}).status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// ovx check FILE: open as the player opens (validation and repair), print the record count.
+#include <iostream>
+
+#include "commands.h"
+#include "ovx_common.h"
+#include "storage/table_engine.h"
+
+namespace ovax::ovx {
+
+int runCheck(const Args& args) {
+    using storage::TableEngine;
+    constexpr std::string_view kName = "check";
+    if (args.size() != 1) {
+        return fail(kName, "usage: ovx check FILE");
+    }
+    TableEngine& engine = TableEngine::instance();
+    if (!engine.open(args[0], "check")) {
+        return failWithEngineError(kName, args[0]);
+    }
+    const int records = engine.recordCount();
+    if (TableEngine::lastError() != storage::ERR_OK) {
+        return failWithEngineError(kName, args[0]);
+    }
+    std::cout << records << '\n';
+    engine.close("check");
+    return 0;
+}
+
+}  // namespace ovax::ovx

@@ -1,0 +1,57 @@
+// ovx: look into and make show files without the player.
+#include <iostream>
+#include <string_view>
+
+#include "commands.h"
+
+namespace {
+using ovax::ovx::Command;
+
+// One line per subcommand; a new subcommand adds its file and its line here.
+constexpr Command kCommands[] = {
+    {"new", "SHOW.ovx [AUDIO...]",
+     "write an empty show (replacing SHOW.ovx) and add one row per audio file", ovax::ovx::runNew},
+    {"dump", "FILE", "print any table file: field names, then one line per record, tab-separated",
+     ovax::ovx::runDump},
+    {"check", "FILE",
+     "open FILE as the player does (validating and repairing it) and print its record count",
+     ovax::ovx::runCheck},
+    {"catalogue", "",
+     "make sure the segment catalogue exists in the data folder and print its names",
+     ovax::ovx::runCatalogue},
+};
+
+void printHelp(std::ostream& out) {
+    out << "Usage: ovx COMMAND [ARGUMENTS]\n"
+           "Looks into and makes Ovax Media Player show files (.ovx) and other table files.\n"
+           "Texts are printed as UTF-8; errors go to stderr with the table engine's code.\n\n"
+           "Commands:\n";
+    for (const Command& command : kCommands) {
+        out << "  ovx " << command.name;
+        if (!command.usage.empty()) {
+            out << ' ' << command.usage;
+        }
+        out << "\n      " << command.summary << '\n';
+    }
+    out << "  ovx --help\n      show this help\n";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printHelp(std::cerr);
+        return 2;
+    }
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printHelp(std::cout);
+        return 0;
+    }
+    for (const Command& command : kCommands) {
+        if (command.name == name) {
+            return command.run(ovax::ovx::Args(argv + 2, argv + argc));
+        }
+    }
+    std::cerr << "ovx: unknown command \"" << name << "\"; see ovx --help\n";
+    return 2;
+}

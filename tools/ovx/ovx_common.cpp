@@ -1,0 +1,40 @@
+#include "ovx_common.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QString>
+#include <filesystem>
+#include <iostream>
+
+#include "storage/table_engine.h"
+
+namespace ovax::ovx {
+
+int failWithEngineError(std::string_view command, std::string_view subject) {
+    const int code = storage::TableEngine::lastError();
+    std::cerr << "ovx " << command << ": " << subject << ": " << code << ' '
+              << storage::TableEngine::errorText(code) << '\n';
+    return 1;
+}
+
+int fail(std::string_view command, std::string_view message) {
+    std::cerr << "ovx " << command << ": " << message << '\n';
+    return 1;
+}
+
+void warn(std::string_view command, std::string_view message) {
+    std::cerr << "ovx " << command << ": warning: " << message << '\n';
+}
+
+std::string dataFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFile::encodeName(documents + QStringLiteral("/ovx 文件")).toStdString();
+}
+
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+}  // namespace ovax::ovx

@@ -1,0 +1,21 @@
+#pragma once
+// Helpers shared by the ovx subcommands.
+
+#include <string>
+#include <string_view>
+
+namespace ovax::ovx {
+
+// Prints "ovx <command>: <subject>: <code> <text>" for the engine's last error on stderr
+// and returns the failing exit status.
+int failWithEngineError(std::string_view command, std::string_view subject);
+// Prints "ovx <command>: <message>" on stderr and returns the failing exit status.
+int fail(std::string_view command, std::string_view message);
+void warn(std::string_view command, std::string_view message);
+
+// The folder "ovx 文件" in the user's documents folder, the same one the player uses.
+std::string dataFolder();
+// An absolute, lexically normal path; a relative one is taken against the current folder.
+std::string absolutePath(const std::string& path);
+
+}  // namespace ovax::ovx
