@@ -77,6 +77,9 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     statusBar_->setSizeGripEnabled(false);
     statusLabel_ = new QLabel(statusBar_);
     statusLabel_->setTextFormat(Qt::PlainText);
+    QFont statusFont = font();
+    statusFont.setPixelSize(11);  // the dedicated tab's long text fits the bar whole
+    statusLabel_->setFont(statusFont);
     statusBar_->addWidget(statusLabel_, 1);
     setStatusText(texts::kStatusDedicated);
 

@@ -1,0 +1,112 @@
+// The prompts: the scripted one tests use, and the Qt one's always-on-top pause.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/qt_print.h"
+#include "ui/scripted_prompts.h"
+#include "ui/window_flags.h"
+
+namespace ovax::ui {
+namespace {
+
+TEST(ScriptedPromptsTest, AnswersFromItsQueuesAndRecordsWhatWasShown) {
+    ScriptedPrompts scripted;
+    EXPECT_EQ(&prompts(), &scripted);
+    scripted.queueAnswer(Answer::No);
+    scripted.queueFile("/tmp/a.ovx");
+    scripted.queueText(QStringLiteral("42"));
+
+    prompts().message(nullptr, "保存成功", "保存", Icon::Information);
+    EXPECT_EQ(prompts().ask(nullptr, "要保存吗？", "提示", Icon::Question,
+                            {Answer::Yes, Answer::No}),
+              Answer::No);
+    EXPECT_EQ(prompts().openFile(nullptr, "打开", "/data", "ovx文件|*.ovx"), "/tmp/a.ovx");
+    EXPECT_EQ(prompts().promptText(nullptr, "行号", "跳转", "1"), QStringLiteral("42"));
+    EXPECT_EQ(scripted.unanswered(), 0);
+
+    // Nothing queued: the cancel answers, counted.
+    EXPECT_EQ(prompts().ask(nullptr, "?", "提示", Icon::Question, {Answer::Ok}),
+              Answer::Cancel);
+    EXPECT_EQ(prompts().saveFile(nullptr, "保存", "/data", ""), QString());
+    EXPECT_EQ(prompts().promptText(nullptr, "?", "?", ""), std::nullopt);
+    EXPECT_EQ(scripted.unanswered(), 3);
+
+    ASSERT_EQ(scripted.shown().size(), 7);
+    const auto& first = scripted.shown()[0];
+    EXPECT_EQ(first.kind, ScriptedPrompts::Kind::Message);
+    EXPECT_EQ(first.text, "保存成功");
+    EXPECT_EQ(first.title, "保存");
+    EXPECT_EQ(first.icon, Icon::Information);
+    EXPECT_EQ(scripted.shown()[1].buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    EXPECT_EQ(scripted.shown()[2].folder, "/data");
+    EXPECT_EQ(scripted.shown()[3].initial, "1");
+}
+
+TEST(ScriptedPromptsTest, PutsBackThePromptsItReplaced) {
+    Prompts* before = &prompts();
+    {
+        ScriptedPrompts outer;
+        {
+            ScriptedPrompts inner;
+            EXPECT_EQ(&prompts(), &inner);
+        }
+        EXPECT_EQ(&prompts(), &outer);
+    }
+    EXPECT_EQ(&prompts(), before);
+}
+
+// Answers the next modal box or dialog once it is up, noting whether the window stayed on
+// top meanwhile.
+void closeNextModal(QWidget* window, bool* onTopWhileShown) {
+    QTimer::singleShot(50, [window, onTopWhileShown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        *onTopWhileShown = staysOnTop(window);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->done(QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            closeNextModal(window, onTopWhileShown);  // not up yet
+        }
+    });
+}
+
+TEST(QtPromptsTest, WindowOnTopStepsBackWhileABoxShows) {
+    QWidget window;
+    window.resize(200, 100);
+    setStaysOnTop(&window, true);
+    window.show();
+
+    bool onTopWhileShown = true;
+    closeNextModal(&window, &onTopWhileShown);
+    prompts().message(&window, "当前文件不存在，请检查播放列表。", "错误", Icon::Warning);
+    EXPECT_FALSE(onTopWhileShown);
+    EXPECT_TRUE(staysOnTop(&window));
+    EXPECT_TRUE(window.isVisible());
+
+    onTopWhileShown = true;
+    closeNextModal(&window, &onTopWhileShown);
+    EXPECT_EQ(prompts().openFile(&window, "打开", QDir::tempPath(), "ovx文件|*.ovx"),
+              QString());
+    EXPECT_FALSE(onTopWhileShown);
+    EXPECT_TRUE(staysOnTop(&window));
+}
+
+TEST(QtPromptsTest, WindowNotOnTopStaysSo) {
+    QWidget window;
+    window.show();
+    bool onTopWhileShown = true;
+    closeNextModal(&window, &onTopWhileShown);
+    prompts().message(&window, "保存成功", "保存", Icon::Information);
+    EXPECT_FALSE(onTopWhileShown);
+    EXPECT_FALSE(staysOnTop(&window));
+}
+
+}  // namespace
+}  // namespace ovax::ui
