@@ -1,0 +1,153 @@
+#include "editor/audio_import.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include "audio/audio_channel.h"
+#include "editor/editor_grid.h"
+#include "storage/text_codec.h"
+
+namespace ovax::editor {
+namespace {
+
+constexpr qint64 kRepaintIntervalMs = 50;
+
+class RowFiller {
+public:
+    RowFiller(EditorGrid& grid, audio::AudioChannel& channel,
+              const std::function<void()>& letEventsRun)
+        : grid_(grid), channel_(channel), letEventsRun_(letEventsRun) {
+        sinceEvents_.start();
+    }
+
+    void fill(int row, const QString& path) {
+        if (row < 1 || row > grid_.dataRows()) {
+            return;
+        }
+        grid_.setText(row, 0, QString::number(row));
+        grid_.setText(row, 3, path);
+        grid_.setText(row, 4, MeasureDuration(channel_, path));
+        grid_.writeRowDefaults(row);
+        ++filled_;
+        // The first row shows at once; after it the grid repaints every 50 ms.
+        if (letEventsRun_ && (filled_ == 1 || sinceEvents_.elapsed() >= kRepaintIntervalMs)) {
+            letEventsRun_();
+            sinceEvents_.restart();
+        }
+    }
+
+    void append(const QStringList& paths) {
+        const int last = LastFilledRow(grid_);
+        const int k = int(paths.size());
+        if (k >= grid_.dataRows() - last) {
+            grid_.setDataRows(last + k);
+        }
+        for (int j = 1; j <= k; ++j) {
+            fill(last + j, paths[j - 1]);
+        }
+    }
+
+    void fillCurrentRow(const QString& path) { fill(grid_.cursorRow(), path); }
+
+    int filled() const { return filled_; }
+
+private:
+    EditorGrid& grid_;
+    audio::AudioChannel& channel_;
+    const std::function<void()>& letEventsRun_;
+    QElapsedTimer sinceEvents_;
+    int filled_ = 0;
+};
+
+// The audio files among paths that fit a show row; the others that are audio go to tooLong.
+QStringList importable(const QStringList& paths, QStringList& tooLong) {
+    QStringList result;
+    for (const QString& path : paths) {
+        if (!IsAudioPath(path)) {
+            continue;
+        }
+        if (PathFitsShow(path)) {
+            result << path;
+        } else {
+            tooLong << path;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool IsAudioPath(const QString& path) {
+    static const QStringList kExtensions = {
+        QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("wav"), QStringLiteral("flac"),
+        QStringLiteral("ogg"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("opus"),
+        QStringLiteral("wv"),  QStringLiteral("ape")};
+    const QFileInfo info(path);
+    return kExtensions.contains(info.suffix(), Qt::CaseInsensitive) && !info.isDir();
+}
+
+bool PathFitsShow(const QString& path) {
+    return storage::toStored(path.toStdString()).size() <= std::size_t(kMaxStoredPathBytes);
+}
+
+int LastFilledRow(const EditorGrid& grid) {
+    for (int r = grid.dataRows(); r >= 1; --r) {
+        if (!grid.text(r, 3).isEmpty()) {
+            return r;
+        }
+    }
+    return 0;
+}
+
+QStringList ListFolderFiles(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isFile()) {
+            files << info.absoluteFilePath();
+        }
+    }
+    return files;
+}
+
+QString MeasureDuration(audio::AudioChannel& channel, const QString& path) {
+    channel.load(QFile::encodeName(path).toStdString());
+    const std::int32_t length = channel.getLength();
+    channel.freeBackend();
+    return QString::fromStdString(audio::LengthText(length));
+}
+
+ImportResult ImportDrop(EditorGrid& grid, const QStringList& items, audio::AudioChannel& channel,
+                        const std::function<void()>& letEventsRun) {
+    ImportResult result;
+    RowFiller filler(grid, channel, letEventsRun);
+    if (items.size() > 1) {
+        const QStringList queue = importable(items, result.tooLong);
+        if (queue.size() == 1) {
+            filler.fillCurrentRow(queue.front());
+        } else {
+            filler.append(queue);
+        }
+    } else if (items.size() == 1) {
+        const QString& item = items.front();
+        if (QFileInfo(item).isDir()) {
+            const QStringList queue = importable(ListFolderFiles(item), result.tooLong);
+            if (!queue.isEmpty()) {
+                filler.append(queue);
+            }
+        } else {
+            const QStringList queue = importable(items, result.tooLong);
+            if (!queue.isEmpty()) {
+                filler.fillCurrentRow(queue.front());
+            }
+        }
+    }
+    result.rowsFilled = filler.filled();
+    return result;
+}
+
+}  // namespace ovax::editor

@@ -1,0 +1,214 @@
+#include "editor/editor_grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include "storage/show_document.h"
+
+namespace ovax::editor {
+namespace {
+
+const char* const kHeaders[EditorGrid::kColumns] = {"序号",     "环节名称", "播放提示", "文件位置",
+                                                    "时长",     "循环",     "起点",     "终点",
+                                                    "淡入时间", "淡出时间", "主持音量", "歌曲音量"};
+constexpr int kWidths[EditorGrid::kColumns] = {40, 140, 140, 0, 50, 40, 60, 60, 60, 60, 60, 60};
+
+// Column 1 is edited through a drop-down of the catalogue's names; typed text is kept too.
+class SegmentNameDelegate : public QStyledItemDelegate {
+public:
+    SegmentNameDelegate(const EditorGrid& grid) : QStyledItemDelegate(nullptr), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(grid_.segmentNames());
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+
+private:
+    const EditorGrid& grid_;
+};
+
+}  // namespace
+
+EditorGrid::EditorGrid(QWidget* parent) : QTableWidget(0, kColumns, parent) {
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setDefaultSectionSize(24);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    auto* delegate = new SegmentNameDelegate(*this);
+    delegate->setParent(this);
+    setItemDelegateForColumn(1, delegate);
+    connect(this, &QTableWidget::cellDoubleClicked, this, &EditorGrid::onDoubleClicked);
+    connect(this, &QTableWidget::currentCellChanged, this, &EditorGrid::onCurrentCellChanged);
+    layoutColumns();
+}
+
+void EditorGrid::setDataRows(int n) {
+    setRowCount(n < 0 ? 0 : n);
+}
+
+QString EditorGrid::text(int row, int column) const {
+    const QTableWidgetItem* it = item(row - 1, column);
+    return it ? it->text() : QString();
+}
+
+QTableWidgetItem* EditorGrid::cell(int row, int column) {
+    QTableWidgetItem* it = item(row - 1, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (column == 0) {
+            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        }
+        setItem(row - 1, column, it);  // the grid owns it
+    }
+    return it;
+}
+
+void EditorGrid::setText(int row, int column, const QString& text) {
+    if (row < 1 || row > dataRows() || column < 0 || column >= kColumns) {
+        return;
+    }
+    QTableWidgetItem* it = cell(row, column);
+    if (it->text() != text) {
+        it->setText(text);
+    }
+}
+
+int EditorGrid::cursorRow() const {
+    const int r = currentRow();
+    return r < 0 || currentColumn() < 0 ? -1 : r + 1;
+}
+
+int EditorGrid::cursorColumn() const {
+    return cursorRow() < 0 ? -1 : currentColumn();
+}
+
+void EditorGrid::moveCursorTo(int row, int column) {
+    if (row < 1 || row > dataRows()) {
+        setCurrentCell(-1, -1);
+        return;
+    }
+    setCurrentCell(row - 1, column < 1 ? 1 : column);
+}
+
+void EditorGrid::setSegmentNames(const QStringList& names) {
+    segmentNames_ = names;
+}
+
+void EditorGrid::layoutColumns() {
+    for (int c = 0; c < kColumns; ++c) {
+        auto* header = horizontalHeaderItem(c);
+        if (!header) {
+            header = new QTableWidgetItem;
+            setHorizontalHeaderItem(c, header);
+        }
+        header->setText(QString::fromUtf8(kHeaders[c]));
+        header->setTextAlignment(Qt::AlignCenter);
+        setColumnWidth(c, c == 3 ? std::max(0, width() - kFixedWidths) : kWidths[c]);
+    }
+}
+
+void EditorGrid::writeRowDefaults(int row) {
+    for (int c = 5; c <= 11; ++c) {
+        setText(row, c, QString::fromStdString(storage::ShowRowDefaults[c - 5]));
+    }
+}
+
+void EditorGrid::renumber() {
+    for (int r = 1; r <= dataRows(); ++r) {
+        setText(r, 0, QString::number(r));
+    }
+}
+
+void EditorGrid::insertRowAtCursor() {
+    const int r = cursorRow();
+    if (r < 0) {
+        insertRow(dataRows());
+    } else {
+        const int column = cursorColumn();
+        insertRow(r - 1);
+        moveCursorTo(r, column);
+        writeRowDefaults(r);
+    }
+    renumber();
+}
+
+void EditorGrid::deleteCursorRow() {
+    const int r = cursorRow();
+    if (r < 0) {
+        return;
+    }
+    const int column = cursorColumn();
+    removeRow(r - 1);
+    if (dataRows() == 0) {
+        moveCursorTo(-1, -1);
+    } else {
+        moveCursorTo(std::min(r, dataRows()), column);
+    }
+    renumber();
+}
+
+void EditorGrid::moveCursorRow(int step) {
+    const int r = cursorRow();
+    const int other = r + step;
+    if (r < 1 || other < 1 || other > dataRows()) {
+        return;
+    }
+    QStringList mine;
+    QStringList theirs;
+    for (int c = 1; c <= 11; ++c) {
+        mine << text(r, c);
+    }
+    moveCursorTo(other, 1);
+    for (int c = 1; c <= 11; ++c) {
+        theirs << text(other, c);
+    }
+    for (int c = 1; c <= 11; ++c) {
+        setText(r, c, theirs[c - 1]);
+        setText(other, c, mine[c - 1]);
+    }
+}
+
+void EditorGrid::onDoubleClicked(int, int clickedColumn) {
+    const int row = cursorRow();
+    const int column = cursorColumn();
+    if (row < 0 || clickedColumn == 0) {
+        return;
+    }
+    if (column == 1 || column == 2) {
+        setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+        editItem(cell(row, column));
+    } else {
+        emit rowEditorRequested(row);
+    }
+}
+
+void EditorGrid::onCurrentCellChanged(int qtRow, int column, int oldRow, int oldColumn) {
+    if (qtRow == oldRow && column == oldColumn) {
+        return;
+    }
+    setEditTriggers(NoEditTriggers);
+    if (qtRow >= 0 && column == 0) {
+        // The number column is never the cursor's.
+        setCurrentCell(qtRow, 1);
+    }
+}
+
+}  // namespace ovax::editor

@@ -1,0 +1,22 @@
+#pragma once
+// Message boxes and questions of the editor's windows. An always-on-top window would hide
+// its own box, so the setting is off while the box is shown and back as it was afterwards.
+
+#include <QList>
+#include <QString>
+
+#include "ui/prompts.h"
+
+class QWidget;
+
+namespace ovax::editor {
+
+void EditorMessage(QWidget* window, const QString& text, ui::Icon icon, const QString& title);
+ui::Answer EditorAsk(QWidget* window, const QString& text, const QString& title,
+                     const QList<ui::Answer>& buttons);
+
+// Switches a top-level window's always-on-top setting without re-creating it.
+void setAlwaysOnTop(QWidget* window, bool on);
+bool isAlwaysOnTop(const QWidget* window);
+
+}  // namespace ovax::editor

@@ -1,0 +1,42 @@
+#pragma once
+// Every text the show editor shows, in one place.
+
+#include <QString>
+
+namespace ovax::editor::texts {
+
+inline const QString kCaptionNew = QStringLiteral("新建");
+inline const QString kCaptionFilePrefix = QStringLiteral("新建 ");
+inline const QString kFileFilter = QStringLiteral("ovx文件 (*.ovx)");
+inline const QString kShowExtension = QStringLiteral(".ovx");
+
+inline const QString kNewPrompt = QStringLiteral("请输入新建文件环节数");
+inline const QString kNewTitle = QStringLiteral("新建");
+inline const QString kNewInitial = QStringLiteral("20");
+inline const QString kBadCount = QStringLiteral("错误的环节数。");
+inline const QString kNewShowUnsaved = QStringLiteral("当前新建文件未保存，请先保存。");
+inline const QString kSaved = QStringLiteral(" 保存成功");
+
+inline const QString kTitleError = QStringLiteral("错误");
+inline const QString kTitleWarning = QStringLiteral("警告");
+inline const QString kTitleInfo = QStringLiteral("信息");
+inline const QString kTitleSave = QStringLiteral("保存");
+
+inline const QString kAskSaveChanges = QStringLiteral("当前节目已修改，是否保存？");
+inline const QString kSaveNoFile = QStringLiteral("保存失败：没有打开的节目文件，未写入任何内容。");
+inline const QString kSaveFailedPrefix = QStringLiteral("保存失败，原文件未改动。\n");
+inline const QString kTooLongPaths =
+    QStringLiteral("以下文件的路径超过 200 字节，节目文件存不下完整路径，未导入：\n");
+
+inline const QString kOpenDialogCaption = QStringLiteral("打开");
+inline const QString kSaveDialogCaption = QStringLiteral("另存为");
+
+// Catalogue dialog.
+inline const QString kCatalogueCaption = QStringLiteral("环节设置");
+inline const QString kCatalogueHint = QStringLiteral("在下列编辑框输入新环节");
+inline const QString kCatalogueAdd = QStringLiteral("加入");
+inline const QString kCatalogueList = QStringLiteral("环节列表");
+inline const QString kCatalogueConfirm = QStringLiteral("确定");
+inline const QString kCatalogueEmpty = QStringLiteral("环节配置文本不可为空，请重新编辑。");
+
+}  // namespace ovax::editor::texts

@@ -1,0 +1,118 @@
+#pragma once
+// EditorWindow: where a host prepares a show. The show lives in the grid 高级表格1; a show
+// file is read by Open and written by Save and Save As, and stays open in the table
+// engine under "tempfile" while it is edited.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QFrame;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace ovax::audio {
+class AudioChannel;
+}
+
+namespace ovax::editor {
+
+class DropTarget;
+class EditorGrid;
+
+class EditorWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the row editor for a grid row; the window's default does nothing.
+    using RowEditorOpener = std::function<void(EditorWindow& window, int row)>;
+
+    // dataFolder holds connection.set and is where the file dialogs start; importChannel
+    // measures dropped files (the process-wide ImportChannel in the program).
+    EditorWindow(const QString& dataFolder, audio::AudioChannel& importChannel,
+                 QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    EditorGrid& grid() { return *grid_; }
+    const QString& dataFolder() const { return dataFolder_; }
+
+    bool newShowPending() const { return newShowPending_; }
+    bool hasUnsavedChanges() const { return changed_; }
+    // The file open under "tempfile", or empty.
+    const QString& filePath() const { return filePath_; }
+    bool importing() const { return importing_; }
+    bool acceptsDrops() const;
+
+    void setRowEditorOpener(RowEditorOpener opener) { rowEditorOpener_ = std::move(opener); }
+    // The opener every new window starts with.
+    static void setDefaultRowEditorOpener(RowEditorOpener opener);
+
+    // The files and folders of one drop, in delivery order (what 拖放对象1 delivers).
+    void importDroppedItems(const QStringList& items);
+
+public slots:
+    void newShow();
+    void openShow();
+    bool saveShow();
+    bool saveShowAs();
+    void editCatalogue();
+    void insertRow();
+    void deleteRow();
+    void moveRowUp();
+    void moveRowDown();
+
+signals:
+    void importFinished();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls();
+    void readCatalogueNames();
+    void applySizeLayout();
+    void setCommandsEnabled(bool on);
+    void restoreCommandStates();
+    void setCaptionNew();
+    void setCaptionFile(const QString& path);
+    void emptyGrid();
+    void showLoaded();
+    bool refuseWhileNewShowPending();
+    bool settleUnsavedChanges();
+    bool saveTo(const QString& path);
+    void closeEditedFile();
+    void reportSaveFailure(const QString& what);
+    void markChanged();
+
+    QString dataFolder_;
+    audio::AudioChannel& importChannel_;
+    RowEditorOpener rowEditorOpener_;
+
+    QFrame* toolbar_ = nullptr;
+    QPushButton* newButton_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* saveAsButton_ = nullptr;
+    QPushButton* catalogueButton_ = nullptr;
+    QPushButton* insertButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QToolButton* upButton_ = nullptr;
+    QToolButton* downButton_ = nullptr;
+    EditorGrid* grid_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    DropTarget* dropTarget_ = nullptr;
+
+    bool newShowPending_ = false;
+    bool showCommandsOn_ = false;  // switched on by the first New or Open
+    bool changed_ = false;
+    bool trackChanges_ = true;
+    bool importing_ = false;
+    bool inSizeLayout_ = false;
+    QString filePath_;
+};
+
+}  // namespace ovax::editor

@@ -1,0 +1,224 @@
+// The editor's file commands: New, Open, Save, Save As and closing the window.
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+
+#include "editor/drop_target.h"
+#include "editor/editor_grid.h"
+#include "editor/editor_message.h"
+#include "editor/editor_texts.h"
+#include "editor/editor_window.h"
+#include "editor/show_io.h"
+#include "storage/table_engine.h"
+#include "ui/texts.h"
+
+namespace ovax::editor {
+namespace {
+
+const char* const kEditedAlias = "tempfile";
+
+// A show larger than this is a typing slip, and would take the grid's memory with it.
+constexpr int kMaxNewRows = 9999;
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+void EditorWindow::emptyGrid() {
+    trackChanges_ = false;
+    grid_->setDataRows(0);
+    trackChanges_ = true;
+    changed_ = false;
+}
+
+void EditorWindow::showLoaded() {
+    grid_->setEnabled(true);
+    dropTarget_->setAcceptsFiles(true);
+    showCommandsOn_ = true;
+    restoreCommandStates();
+}
+
+bool EditorWindow::refuseWhileNewShowPending() {
+    if (newShowPending_) {
+        EditorMessage(this, texts::kNewShowUnsaved, ui::Icon::Information, texts::kTitleSave);
+    }
+    return newShowPending_;
+}
+
+bool EditorWindow::settleUnsavedChanges() {
+    if (!changed_) {
+        return true;
+    }
+    const ui::Answer answer =
+        EditorAsk(this, texts::kAskSaveChanges, texts::kTitleSave,
+                  {ui::Answer::Save, ui::Answer::Discard, ui::Answer::Cancel});
+    if (answer == ui::Answer::Save) {
+        return saveShow();
+    }
+    return answer == ui::Answer::Discard;
+}
+
+void EditorWindow::closeEditedFile() {
+    if (!filePath_.isEmpty()) {
+        storage::TableEngine::instance().close(kEditedAlias);
+        filePath_.clear();
+    }
+}
+
+void EditorWindow::newShow() {
+    if (importing_ || refuseWhileNewShowPending() || !settleUnsavedChanges()) {
+        return;
+    }
+    emptyGrid();
+    const std::optional<QString> typed =
+        ui::prompts().promptText(this, texts::kNewPrompt, texts::kNewTitle, texts::kNewInitial);
+    if (!typed) {
+        return;
+    }
+    const int n = ui::leadingInt(*typed);
+    if (n < 1 || n > kMaxNewRows) {
+        EditorMessage(this, texts::kBadCount, ui::Icon::Warning, texts::kTitleError);
+        return;
+    }
+    grid_->setDataRows(n);
+    for (int r = 1; r <= n; ++r) {
+        grid_->setText(r, 0, QString::number(r));
+        grid_->writeRowDefaults(r);
+    }
+    newShowPending_ = true;
+    changed_ = true;
+    setCaptionNew();
+    showLoaded();
+}
+
+void EditorWindow::openShow() {
+    if (importing_ || refuseWhileNewShowPending() || !settleUnsavedChanges()) {
+        return;
+    }
+    emptyGrid();
+    const QString chosen =
+        ui::prompts().openFile(this, texts::kOpenDialogCaption, dataFolder_, texts::kFileFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    auto& engine = storage::TableEngine::instance();
+    if (engine.isOpen(localPath(path))) {
+        if (QFileInfo(filePath_) == QFileInfo(path)) {
+            closeEditedFile();
+        } else {
+            engine.close(localPath(path));
+        }
+        setWindowTitle(texts::kCaptionFilePrefix);
+    }
+    closeEditedFile();
+    if (!engine.open(localPath(path), kEditedAlias)) {
+        return;
+    }
+    filePath_ = path;
+    setCaptionFile(path);
+    trackChanges_ = false;
+    FillGridFromTable(*grid_, kEditedAlias);
+    trackChanges_ = true;
+    changed_ = false;
+    showLoaded();
+}
+
+bool EditorWindow::saveShow() {
+    if (importing_) {
+        return false;
+    }
+    if (newShowPending_) {
+        return saveShowAs();
+    }
+    if (filePath_.isEmpty() || !storage::TableEngine::instance().setCurrent(kEditedAlias)) {
+        EditorMessage(this, texts::kSaveNoFile, ui::Icon::Warning, texts::kTitleError);
+        return false;
+    }
+    return saveTo(filePath_);
+}
+
+bool EditorWindow::saveShowAs() {
+    if (importing_) {
+        return false;
+    }
+    QString name =
+        ui::prompts().saveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
+    if (name.isEmpty()) {
+        return false;
+    }
+    if (!name.endsWith(texts::kShowExtension, Qt::CaseInsensitive)) {
+        name += texts::kShowExtension;
+    }
+    return saveTo(QFileInfo(name).absoluteFilePath());
+}
+
+void EditorWindow::reportSaveFailure(const QString& what) {
+    EditorMessage(this, texts::kSaveFailedPrefix + what, ui::Icon::Warning, texts::kTitleError);
+}
+
+// The show is written into a new file beside path, which then takes path's place in one
+// step: a failure at any point leaves the file that was there whole.
+bool EditorWindow::saveTo(const QString& requested) {
+    const QFileInfo requestedInfo(requested);
+    // Replace what a link points to, not the link.
+    const QString path = requestedInfo.isSymLink() && requestedInfo.exists()
+                             ? requestedInfo.canonicalFilePath()
+                             : requested;
+    auto& engine = storage::TableEngine::instance();
+    const bool isEditedFile = !filePath_.isEmpty() && QFileInfo(filePath_) == QFileInfo(path);
+    if (!isEditedFile && engine.isOpen(localPath(path))) {
+        reportSaveFailure(QStringLiteral("%1 正被使用。").arg(path));
+        return false;
+    }
+    QString error;
+    const QString written = WriteShowFileBeside(*grid_, path, &error);
+    if (written.isEmpty()) {
+        reportSaveFailure(error);
+        return false;
+    }
+    const QString previous = filePath_;
+    closeEditedFile();
+    if (!ReplaceShowFile(written, path, &error)) {
+        if (!previous.isEmpty() && engine.open(localPath(previous), kEditedAlias)) {
+            filePath_ = previous;
+        }
+        reportSaveFailure(error);
+        return false;
+    }
+    if (!engine.open(localPath(path), kEditedAlias)) {
+        // The show is on disk; only holding it open failed.
+        setCaptionNew();
+        const std::string_view reason =
+            storage::TableEngine::errorText(storage::TableEngine::lastError());
+        reportSaveFailure(
+            QStringLiteral("节目已写入 %1，但无法重新打开：%2")
+                .arg(path, QString::fromUtf8(reason.data(), qsizetype(reason.size()))));
+        return false;
+    }
+    filePath_ = path;
+    setCaptionFile(path);
+    newShowPending_ = false;
+    changed_ = false;
+    EditorMessage(this, texts::kSaved, ui::Icon::Information, texts::kTitleInfo);
+    return true;
+}
+
+void EditorWindow::reject() {
+    close();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (importing_ || !settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    closeEditedFile();
+    newShowPending_ = false;
+    dropTarget_->setAcceptsFiles(false);
+    event->accept();
+}
+
+}  // namespace ovax::editor

@@ -1,0 +1,173 @@
+#include "editor/segment_catalogue_dialog.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "editor/editor_message.h"
+#include "editor/editor_texts.h"
+#include "storage/show_document.h"
+#include "storage/table_engine.h"
+#include "storage/text_codec.h"
+
+namespace ovax::editor {
+namespace {
+
+const char* const kCatalogueAlias = "connection";
+constexpr int kWidth = 176;
+constexpr int kHeight = 354;
+
+}  // namespace
+
+SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("SegmentCatalogueDialog"));
+    setWindowTitle(texts::kCatalogueCaption);
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+
+    auto* hint = new QLabel(texts::kCatalogueHint, this);
+    hint->setObjectName(QStringLiteral("标签2"));
+    hint->setGeometry(8, 8, 164, 20);
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(QStringLiteral("编辑框1"));
+    entry_->setGeometry(12, 34, 103, 24);
+    addButton_ = new QPushButton(texts::kCatalogueAdd, this);
+    addButton_->setObjectName(QStringLiteral("按钮1"));
+    addButton_->setGeometry(124, 33, 40, 25);
+    addButton_->setDefault(true);
+    auto* heading = new QLabel(texts::kCatalogueList, this);
+    heading->setObjectName(QStringLiteral("标签1"));
+    heading->setGeometry(12, 68, 152, 20);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("环节列表框"));
+    list_->setGeometry(12, 90, 152, 184);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->viewport()->installEventFilter(this);
+    confirmButton_ = new QPushButton(texts::kCatalogueConfirm, this);
+    confirmButton_->setObjectName(QStringLiteral("按钮2"));
+    confirmButton_->setGeometry(48, 292, 80, 32);
+    confirmButton_->setAutoDefault(false);
+
+    connect(addButton_, &QPushButton::clicked, this, &SegmentCatalogueDialog::addName);
+    connect(confirmButton_, &QPushButton::clicked, this, &SegmentCatalogueDialog::confirm);
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            &SegmentCatalogueDialog::deleteCurrentName);
+
+    auto& engine = storage::TableEngine::instance();
+    storage::EnsureCatalogue(QFile::encodeName(dataFolder).toStdString());
+    if (engine.setCurrent(kCatalogueAlias)) {
+        const int count = engine.recordCount();
+        for (int r = 1; r <= count; ++r) {
+            engine.goTo(r);
+            list_->addItem(QString::fromStdString(storage::fromStored(engine.readField(1))));
+        }
+    }
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : kHeight;
+    move(50, (screenHeight - 43 - kHeight) / 2);
+}
+
+void SegmentCatalogueDialog::addName() {
+    const QString name = entry_->text();
+    if (name.isEmpty()) {
+        return;
+    }
+    list_->addItem(name);
+    entry_->clear();
+}
+
+void SegmentCatalogueDialog::deleteCurrentName() {
+    const int row = list_->currentRow();
+    if (row >= 0) {
+        delete list_->takeItem(row);
+    }
+}
+
+void SegmentCatalogueDialog::confirm() {
+    auto& engine = storage::TableEngine::instance();
+    if (!engine.setCurrent(kCatalogueAlias)) {
+        return;
+    }
+    engine.empty();
+    for (int i = 0; i < list_->count(); ++i) {
+        engine.addRecord(
+            {storage::FieldValue(storage::toStored(list_->item(i)->text().toStdString()))});
+    }
+    engine.setCurrent(kCatalogueAlias);
+    if (engine.recordCount() != 0) {
+        accept();
+        return;
+    }
+    EditorMessage(this, texts::kCatalogueEmpty, ui::Icon::Warning, texts::kTitleError);
+    entry_->setFocus();
+}
+
+void SegmentCatalogueDialog::done(int result) {
+    storage::TableEngine::instance().close(kCatalogueAlias);
+    QDialog::done(result);
+}
+
+// Moves the dragged name straight to index; the names in between shift by one place.
+void SegmentCatalogueDialog::dragTo(int index) {
+    if (index == dragIndex_) {
+        return;
+    }
+    QListWidgetItem* item = list_->takeItem(dragIndex_);
+    list_->insertItem(index, item);
+    list_->setCurrentRow(index);
+    dragIndex_ = index;
+}
+
+bool SegmentCatalogueDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list_->viewport()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (QListWidgetItem* item = list_->itemAt(mouse->position().toPoint())) {
+                    dragging_ = true;
+                    dragIndex_ = list_->row(item);
+                    dragText_ = item->text();
+                }
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            if (!dragging_) {
+                break;
+            }
+            // Outside the list, or below its last item, the pointer names no item.
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            QListWidgetItem* item =
+                list_->viewport()->rect().contains(at) ? list_->itemAt(at) : nullptr;
+            if (item) {
+                list_->viewport()->setCursor(Qt::SizeVerCursor);
+                dragTo(list_->row(item));
+            }
+            return true;  // the list's own rubber-band selection would fight the drag
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                dragging_ = false;
+                list_->viewport()->unsetCursor();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace ovax::editor

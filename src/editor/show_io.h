@@ -1,0 +1,29 @@
+#pragma once
+// Moving a show between the editor grid and the table engine.
+
+#include <QString>
+#include <string_view>
+
+namespace ovax::editor {
+
+class EditorGrid;
+
+// The grid := the records of the table under alias: row r is record r, column j is field j
+// (fields past 11 are dropped), column 0 the row's number.
+void FillGridFromTable(EditorGrid& grid, std::string_view alias);
+
+// Makes the table under alias current, removes its records and appends one record per
+// grid row with columns 1 to 11 in fields 1 to 11. False, with what failed in *error,
+// when the table is not open or a record or field cannot be written.
+bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* error);
+
+// Writes the show template and the grid's rows into a new file in the folder of target
+// and flushes it to disk. The result is the new file's path, or empty (with *error) when
+// anything failed; a half-written file is removed. target itself is not touched.
+QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QString* error);
+
+// Puts the file written by WriteShowFileBeside in place of target in one step and flushes
+// the folder. False, with *error, when it cannot; then target is as it was.
+bool ReplaceShowFile(const QString& written, const QString& target, QString* error);
+
+}  // namespace ovax::editor

@@ -1,0 +1,285 @@
+// Dropping audio files and folders onto the editor.
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "editor/audio_import.h"
+#include "editor/editor_test_support.h"
+
+namespace ovax::editor::testing {
+namespace {
+
+const QStringList kDefaults = {"1", "00:00", "00:00", "500", "500", "30", "100"};
+
+class ImportTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        songs_ = pathIn("songs");
+        ASSERT_TRUE(QDir().mkpath(songs_));
+    }
+
+    // A tone of the given length in the songs folder (made once per name).
+    QString song(const QString& name, double seconds = 1.5) {
+        const QString path = songs_ + "/" + name;
+        if (!QFile::exists(path)) {
+            makeAudio(path, seconds);
+        }
+        return path;
+    }
+
+    QString textFile(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("words");
+        return path;
+    }
+
+    QStringList column(int c) {
+        QStringList texts;
+        for (int r = 1; r <= window_->grid().dataRows(); ++r) {
+            texts << window_->grid().text(r, c);
+        }
+        return texts;
+    }
+
+    QStringList columnsFiveToEleven(int row) {
+        QStringList texts;
+        for (int c = 5; c <= 11; ++c) {
+            texts << window_->grid().text(row, c);
+        }
+        return texts;
+    }
+
+    QString songs_;
+};
+
+TEST_F(ImportTest, FilesFillTheRowsAfterTheLastFilledOne) {
+    EditorWindow& w = openWindow();
+    newShow("5");
+    w.grid().setText(4, 2, "kept");
+    w.importDroppedItems({song("a.mp3", 2.5), song("b.wav"), song("c.mp3")});
+    EXPECT_EQ(w.grid().dataRows(), 5);
+    EXPECT_EQ(column(3), QStringList({song("a.mp3"), song("b.wav"), song("c.mp3"), "", ""}));
+    EXPECT_EQ(column(4), QStringList({"00:02", "00:01", "00:01", "", ""}));
+    EXPECT_EQ(columnsFiveToEleven(1), kDefaults);
+    EXPECT_EQ(w.grid().text(4, 2), "kept");
+
+    // Rows 1 to 3 filled of 5: two more fill rows 4 and 5 and the count stays.
+    w.importDroppedItems({song("d.mp3"), song("e.mp3")});
+    EXPECT_EQ(w.grid().dataRows(), 5);
+    EXPECT_EQ(w.grid().text(5, 3), song("e.mp3"));
+    EXPECT_EQ(w.grid().text(4, 2), "kept");
+
+    // Every row filled: three more add rows 6 to 8.
+    w.importDroppedItems({song("f.mp3"), song("g.mp3"), song("h.mp3")});
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(w.grid().text(8, 3), song("h.mp3"));
+    EXPECT_EQ(columnsFiveToEleven(8), kDefaults);
+    EXPECT_TRUE(w.hasUnsavedChanges());
+}
+
+TEST_F(ImportTest, RowsBeforeTheLastFilledOneStayEmpty) {
+    EditorWindow& w = openWindow();
+    newShow("4");
+    w.grid().setText(2, 3, "/already/there.mp3");
+    w.importDroppedItems({song("a.mp3"), song("b.mp3")});
+    EXPECT_EQ(column(3), QStringList({"", "/already/there.mp3", song("a.mp3"), song("b.mp3")}));
+
+    // More files than free rows: the grid grows to exactly what they need.
+    w.grid().setDataRows(5);
+    w.importDroppedItems({song("c.mp3"), song("d.mp3"), song("e.mp3")});
+    EXPECT_EQ(w.grid().dataRows(), 7);
+    EXPECT_EQ(w.grid().text(7, 3), song("e.mp3"));
+    EXPECT_EQ(w.grid().text(7, 0), "7");
+}
+
+TEST_F(ImportTest, OneAudioFileReplacesTheCurrentRowsSong) {
+    EditorWindow& w = openWindow();
+    newShow("3");
+    w.grid().setText(2, 1, "拥抱");
+    w.grid().setText(2, 2, "cue");
+    w.grid().setText(2, 3, "/old.mp3");
+    w.grid().setText(2, 11, "80");
+    w.grid().setText(2, 5, "3");
+    w.grid().moveCursorTo(2, 4);
+    // Alone, and together with a file that is not audio: the same.
+    for (const QStringList& drop : {QStringList{song("new.mp3", 2.5)},
+                                    QStringList{textFile(pathIn("notes.txt")), song("new.mp3")}}) {
+        w.importDroppedItems(drop);
+        EXPECT_EQ(w.grid().text(2, 1), "拥抱");
+        EXPECT_EQ(w.grid().text(2, 2), "cue");
+        EXPECT_EQ(w.grid().text(2, 3), song("new.mp3"));
+        EXPECT_EQ(w.grid().text(2, 4), "00:02");
+        EXPECT_EQ(columnsFiveToEleven(2), kDefaults);
+        EXPECT_EQ(column(3), QStringList({"", song("new.mp3"), ""}));
+        w.grid().setText(2, 3, "/old.mp3");
+    }
+    // Without a current row nothing is filled.
+    w.grid().moveCursorTo(-1, -1);
+    w.importDroppedItems({song("new.mp3")});
+    EXPECT_EQ(column(3), QStringList({"", "/old.mp3", ""}));
+}
+
+TEST_F(ImportTest, AFolderImportsTheAudioFilesDirectlyInside) {
+    const QString folder = pathIn("Music.old");
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub.mp3"));
+    makeAudio(folder + "/a.MP3");
+    makeAudio(folder + "/c.wav");
+    textFile(folder + "/b.txt");
+    makeAudio(folder + "/sub.mp3/inner.mp3");
+    EditorWindow& w = openWindow();
+    newShow("1");
+    w.importDroppedItems({folder});
+    ASSERT_EQ(w.grid().dataRows(), 2);
+    QStringList imported = column(3);
+    imported.sort();
+    EXPECT_EQ(imported, QStringList({folder + "/a.MP3", folder + "/c.wav"}));
+    EXPECT_EQ(column(4), QStringList({"00:01", "00:01"}));
+    // In the order the file system lists them, not sorted.
+    QStringList listed;
+    for (const QString& path : ListFolderFiles(folder)) {
+        if (IsAudioPath(path)) {
+            listed << path;
+        }
+    }
+    EXPECT_EQ(column(3), listed);
+}
+
+TEST_F(ImportTest, NothingToImportAddsNothing) {
+    const QString quiet = pathIn("quiet");
+    ASSERT_TRUE(QDir().mkpath(quiet));
+    textFile(quiet + "/readme.txt");
+    ASSERT_TRUE(QDir().mkpath(pathIn("x.mp3s")));
+    EditorWindow& w = openWindow();
+    newShow("2");
+    w.grid().moveCursorTo(1, 1);
+    for (const QStringList& drop :
+         {QStringList{quiet}, QStringList{textFile(pathIn("x.mp3s/readme.txt"))},
+          QStringList{textFile(pathIn("one.txt")), textFile(pathIn("two.doc"))},
+          QStringList{pathIn("x.mp3s")}, QStringList{pathIn("missing-folder")}}) {
+        w.importDroppedItems(drop);
+        EXPECT_EQ(w.grid().dataRows(), 2) << drop.join(',').toStdString();
+        EXPECT_EQ(column(3), QStringList({"", ""})) << drop.join(',').toStdString();
+        EXPECT_FALSE(w.importing());
+    }
+    EXPECT_TRUE(prompts_.shown().size() == 1);  // the number prompt only
+}
+
+TEST_F(ImportTest, AudioIsKnownByItsExtension) {
+    ASSERT_TRUE(QDir().mkpath(pathIn("folder.mp3")));
+    struct Case {
+        QString path;
+        bool audio;
+    };
+    const Case cases[] = {
+        {"/m/a.mp3", true},  {"/m/a.WMA", true},      {"/m/a.Wav", true},
+        {"/m/a.flac", true}, {"/m/a.ogg", true},      {"/m/a.m4a", true},
+        {"/m/a.aac", true},  {"/m/a.opus", true},     {"/m/a.wv", true},
+        {"/m/a.APE", true},  {"/m/a.mp3.txt", false}, {"/m/x.mp3s/readme.txt", false},
+        {"/m/mp3", false},   {"/m/a.mp", false},      {pathIn("folder.mp3"), false},
+        {"/m/a.mid", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAudioPath(c.path), c.audio) << c.path.toStdString();
+    }
+}
+
+TEST_F(ImportTest, PathsTooLongForAShowAreSkippedAndNamed) {
+    // 文件位置 holds 200 bytes; each of these characters takes two.
+    const QString prefix = "/m/";
+    auto pathOfBytes = [&](int bytes) {
+        const int chars = (bytes - prefix.size() - 4) / 2;
+        QString path = prefix + QString(chars, QChar(0x4E50)) + ".mp3";  // 乐
+        if ((bytes - prefix.size() - 4) % 2) {
+            path.insert(prefix.size(), 'x');
+        }
+        return path;
+    };
+    const QString fits = pathOfBytes(200);
+    const QString tooLong = pathOfBytes(201);
+    ASSERT_TRUE(PathFitsShow(fits));
+    ASSERT_FALSE(PathFitsShow(tooLong));
+
+    EditorWindow& w = openWindow();
+    newShow("1");
+    prompts_.clear();
+    w.importDroppedItems({fits, tooLong, song("a.mp3")});
+    EXPECT_EQ(column(3), QStringList({fits, song("a.mp3")}));
+    EXPECT_EQ(w.grid().text(1, 4), "00:00");  // a file the backend cannot open
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "警告");
+    EXPECT_TRUE(prompts_.shown()[0].text.contains("200"));
+    EXPECT_TRUE(prompts_.shown()[0].text.contains(tooLong));
+    EXPECT_FALSE(prompts_.shown()[0].text.contains(fits + "\n"));
+
+    // The one file dropped alone is not put into the current row either.
+    w.grid().moveCursorTo(1, 1);
+    prompts_.clear();
+    w.importDroppedItems({tooLong});
+    EXPECT_EQ(w.grid().text(1, 3), fits);
+    EXPECT_EQ(prompts_.shown().size(), 1);
+}
+
+// Sends a drag-enter and a drop of the given paths to the window; answers whether the
+// window accepted the drag.
+bool dropOn(QWidget& window, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    data.setUrls(urls);
+    const QPoint at(window.width() / 2, window.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+TEST_F(ImportTest, DropsAreTakenOnlyOnceAShowIsLoaded) {
+    EditorWindow& w = openWindow();
+    EXPECT_FALSE(dropOn(w, {song("a.mp3")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.grid().dataRows(), 0);
+
+    newShow("1");
+    bool finished = false;
+    QObject::connect(&w, &EditorWindow::importFinished, [&] { finished = true; });
+    EXPECT_TRUE(dropOn(w, {song("a.mp3"), song("b.mp3")}));
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_EQ(column(3), QStringList({song("a.mp3"), song("b.mp3")}));
+}
+
+TEST_F(ImportTest, TheWindowRefusesToCloseWhileAnImportRuns) {
+    EditorWindow& w = openWindow();
+    newShow("1");
+    int attempts = 0;
+    bool closedMidway = true;
+    bool commandsOffMidway = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (w.importing() && attempts == 0) {
+            ++attempts;
+            commandsOffMidway = !enabled("按钮4") && !enabled("新建按钮");
+            closedMidway = w.close();
+        }
+    });
+    poll.start(0);
+    w.importDroppedItems({song("a.mp3"), song("b.mp3"), song("c.mp3")});
+    poll.stop();
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(closedMidway);
+    EXPECT_TRUE(commandsOffMidway);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.grid().dataRows(), 3);
+    EXPECT_TRUE(enabled("按钮4"));
+    prompts_.queueAnswer(ui::Answer::Discard);
+    EXPECT_TRUE(w.close());
+}
+
+}  // namespace
+}  // namespace ovax::editor::testing

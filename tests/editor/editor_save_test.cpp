@@ -1,0 +1,225 @@
+// Unsaved changes are never dropped in silence, and a save either writes the whole show or
+// leaves the old file as it was and says what failed.
+#include <sys/resource.h>
+
+#include <QDir>
+#include <csignal>
+
+#include "editor/editor_test_support.h"
+#include "storage/table_engine.h"
+
+namespace ovax::editor::testing {
+namespace {
+
+using ui::Answer;
+
+const QList<Answer> kSaveDiscardCancel = {Answer::Save, Answer::Discard, Answer::Cancel};
+
+class SaveTest : public EditorTest {
+protected:
+    // A window editing a file of three rows, with an unsaved change in row 2.
+    EditorWindow& editedFile() {
+        path_ = pathIn("show.ovx");
+        writeShowFile(path_, {showRecord("a", "", "/a.mp3"), showRecord("b", "", "/b.mp3"),
+                              showRecord("c", "", "/c.mp3")});
+        original_ = fileBytes(path_);
+        EditorWindow& w = openWindow();
+        prompts_.queueFile(path_);
+        click("按钮3");
+        w.grid().setText(2, 2, "新提示");
+        prompts_.clear();
+        return w;
+    }
+
+    bool askedToSave(int index = 0) const {
+        if (prompts_.shown().size() <= index) {
+            return false;
+        }
+        const auto& shown = prompts_.shown()[index];
+        return shown.kind == ui::ScriptedPrompts::Kind::Ask && shown.title == "保存" &&
+               shown.buttons == kSaveDiscardCancel;
+    }
+
+    bool anySuccessReported() const {
+        for (const auto& shown : prompts_.shown()) {
+            if (shown.text == " 保存成功") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QStringList strayFiles() const {
+        return QDir(dataFolder()).entryList({"*.saving"}, QDir::Files | QDir::Hidden);
+    }
+
+    QString path_;
+    QByteArray original_;
+};
+
+TEST_F(SaveTest, ClosingWithChangesAsks) {
+    EditorWindow& w = editedFile();
+    prompts_.queueAnswer(Answer::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(askedToSave());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.filePath(), path_);
+
+    prompts_.clear();
+    prompts_.queueAnswer(Answer::Discard);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(fileBytes(path_), original_);
+    EXPECT_FALSE(storage::TableEngine::instance().isOpen(path_.toStdString()));
+}
+
+TEST_F(SaveTest, ClosingWithChangesCanSaveThem) {
+    EditorWindow& w = editedFile();
+    prompts_.queueAnswer(Answer::Save);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(anySuccessReported());
+    EXPECT_EQ(readShowFile(path_)[1][1], "新提示");
+}
+
+TEST_F(SaveTest, ClosingWithoutChangesAsksNothing) {
+    EditorWindow& w = editedFile();
+    click("按钮4");
+    prompts_.clear();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(prompts_.shown().isEmpty());
+}
+
+TEST_F(SaveTest, ANewShowCountsAsChanged) {
+    EditorWindow& w = openWindow();
+    newShow("2");
+    prompts_.clear();
+    // Saving from the question asks for a name; cancelling that keeps the window open.
+    prompts_.queueAnswer(Answer::Save);
+    prompts_.queueFile("");
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(askedToSave());
+    EXPECT_TRUE(w.newShowPending());
+    EXPECT_EQ(w.grid().dataRows(), 2);
+}
+
+TEST_F(SaveTest, NewAndOpenAskBeforeDroppingChanges) {
+    for (const char* command : {"新建按钮", "按钮3"}) {
+        EditorWindow& w = editedFile();
+        prompts_.queueAnswer(Answer::Cancel);
+        click(command);
+        ASSERT_EQ(prompts_.shown().size(), 1) << command;  // no prompt or dialog after it
+        EXPECT_TRUE(askedToSave());
+        EXPECT_EQ(w.grid().text(2, 2), "新提示");
+        EXPECT_TRUE(w.hasUnsavedChanges());
+
+        // Save, then go on: the change is in the file and the command ran.
+        prompts_.clear();
+        prompts_.queueAnswer(Answer::Save);
+        prompts_.queueText(std::nullopt);
+        prompts_.queueFile("");
+        click(command);
+        EXPECT_TRUE(anySuccessReported()) << command;
+        EXPECT_EQ(prompts_.shown().back().kind, std::string(command) == "新建按钮"
+                                                    ? ui::ScriptedPrompts::Kind::Text
+                                                    : ui::ScriptedPrompts::Kind::OpenFile);
+        EXPECT_EQ(readShowFile(path_)[1][1], "新提示");
+        closeWindowForcibly();
+        storage::TableEngine::instance().closeAll();
+    }
+}
+
+TEST_F(SaveTest, SaveWithNoFileOpenReportsAnErrorAndKeepsTheGrid) {
+    EditorWindow& w = editedFile();
+    storage::TableEngine::instance().close("tempfile");
+    click("按钮4");
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_FALSE(anySuccessReported());
+    EXPECT_EQ(w.grid().text(2, 2), "新提示");
+    EXPECT_TRUE(w.hasUnsavedChanges());
+    EXPECT_EQ(fileBytes(path_), original_);
+}
+
+TEST_F(SaveTest, SaveAsIntoAMissingFolderReportsAnErrorAndKeepsTheNewShow) {
+    EditorWindow& w = openWindow();
+    newShow("2");
+    w.grid().setText(1, 1, "x");
+    prompts_.clear();
+    prompts_.queueFile(pathIn("no such folder/show"));
+    click("按钮4");
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_EQ(prompts_.shown()[1].title, "错误");
+    EXPECT_TRUE(prompts_.shown()[1].text.contains(pathIn("no such folder")))
+        << prompts_.shown()[1].text.toStdString();
+    EXPECT_FALSE(anySuccessReported());
+    EXPECT_TRUE(w.newShowPending());
+    EXPECT_EQ(w.windowTitle(), "新建");
+    EXPECT_EQ(w.grid().dataRows(), 2);
+    EXPECT_EQ(w.grid().text(1, 1), "x");
+}
+
+TEST_F(SaveTest, SaveAsOntoAFileInUseIsRefused) {
+    EditorWindow& w = openWindow();
+    newShow("1");
+    const QString busy = pathIn("busy.ovx");
+    writeShowFile(busy, {showRecord("kept", "", "/k.mp3")});
+    ASSERT_TRUE(storage::TableEngine::instance().open(busy.toStdString(), "opened"));
+    prompts_.clear();
+    prompts_.queueFile(busy);
+    click("按钮5");
+    EXPECT_EQ(prompts_.shown().back().title, "错误");
+    EXPECT_TRUE(w.newShowPending());
+    storage::TableEngine::instance().close("opened");
+    EXPECT_EQ(readShowFile(busy), Records({showRecord("kept", "", "/k.mp3")}));
+}
+
+// The file-size limit makes the disk "full" part way through the new file.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(SaveTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    EditorWindow& w = editedFile();
+    for (int r = 0; r < 20; ++r) {
+        w.grid().insertRowAtCursor();
+    }
+    ASSERT_EQ(w.grid().dataRows(), 23);
+    {
+        // Room for the template and a few rows of the new file only.
+        FileSizeLimit limit(908 + 5 * 275 + 100);
+        click("按钮4");
+    }
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_FALSE(anySuccessReported());
+    EXPECT_EQ(fileBytes(path_), original_);
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
+    EXPECT_EQ(w.filePath(), path_);
+    EXPECT_TRUE(w.hasUnsavedChanges());
+    EXPECT_EQ(w.grid().dataRows(), 23);
+
+    // The file is still held open for the editor, and the next save goes through.
+    EXPECT_TRUE(storage::TableEngine::instance().isOpen(path_.toStdString()));
+    prompts_.clear();
+    click("按钮4");
+    EXPECT_TRUE(anySuccessReported());
+    EXPECT_EQ(readShowFile(path_).size(), 23u);
+    EXPECT_TRUE(strayFiles().isEmpty());
+}
+
+}  // namespace
+}  // namespace ovax::editor::testing

@@ -1,0 +1,177 @@
+// The segment catalogue dialog: add, delete, drag, confirm, close.
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "editor/editor_test_support.h"
+#include "editor/segment_catalogue_dialog.h"
+#include "storage/table_engine.h"
+#include "storage/text_codec.h"
+
+namespace ovax::editor::testing {
+namespace {
+
+class CatalogueTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        dialog_ = std::make_unique<SegmentCatalogueDialog>(dataFolder());
+        dialog_->show();
+        list_ = dialog_->findChild<QListWidget*>("环节列表框");
+        entry_ = dialog_->findChild<QLineEdit*>("编辑框1");
+        ASSERT_NE(list_, nullptr);
+        ASSERT_NE(entry_, nullptr);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        EditorTest::TearDown();
+    }
+
+    QStringList items() const {
+        QStringList texts;
+        for (int i = 0; i < list_->count(); ++i) {
+            texts << list_->item(i)->text();
+        }
+        return texts;
+    }
+
+    void press(const char* name) {
+        dialog_->findChild<QPushButton*>(QString::fromUtf8(name))->click();
+    }
+
+    // The names stored in connection.set, read from the file.
+    QStringList storedNames() {
+        auto& engine = storage::TableEngine::instance();
+        EXPECT_FALSE(engine.setCurrent("connection")) << "the catalogue should be closed";
+        const std::string path = pathIn("connection.set").toStdString();
+        EXPECT_TRUE(engine.open(path, "peek"));
+        QStringList names;
+        for (int r = 1; r <= engine.recordCount(); ++r) {
+            engine.goTo(r);
+            names << QString::fromStdString(storage::fromStored(engine.readField(1)));
+        }
+        engine.close("peek");
+        return names;
+    }
+
+    QPoint centreOf(int index) { return list_->visualItemRect(list_->item(index)).center(); }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), list_->viewport()->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(list_->viewport(), &event);
+    }
+
+    std::unique_ptr<SegmentCatalogueDialog> dialog_;
+    QListWidget* list_ = nullptr;
+    QLineEdit* entry_ = nullptr;
+};
+
+TEST_F(CatalogueTest, ShowsTheDefaultNamesOfAFreshDataFolder) {
+    EXPECT_EQ(dialog_->windowTitle(), "环节设置");
+    EXPECT_EQ(dialog_->size(), QSize(176, 354));
+    EXPECT_TRUE(dialog_->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QStringList names = items();
+    ASSERT_EQ(names.size(), 28);
+    EXPECT_EQ(names.mid(0, 3), QStringList({"主持人出场", "新郎出场", "俯卧撑音乐"}));
+    EXPECT_EQ(names.back(), "感谢来宾");
+}
+
+TEST_F(CatalogueTest, AddAppendsAndConfirmStoresTheList) {
+    press("按钮1");  // empty entry: nothing
+    EXPECT_EQ(list_->count(), 28);
+    entry_->setText("切蛋糕");
+    press("按钮1");
+    EXPECT_EQ(items().back(), "切蛋糕");
+    EXPECT_TRUE(entry_->text().isEmpty());
+    const QStringList expected = items();
+    press("按钮2");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(storedNames(), expected);
+}
+
+TEST_F(CatalogueTest, DoubleClickDeletesAndTheCloseBoxDiscards) {
+    const QStringList before = items();
+    list_->setCurrentRow(1);
+    emit list_->itemDoubleClicked(list_->item(1));
+    EXPECT_EQ(items().size(), 27);
+    EXPECT_FALSE(items().contains("新郎出场"));
+    dialog_->close();
+    EXPECT_EQ(storedNames(), before);
+}
+
+TEST_F(CatalogueTest, DraggingMovesTheItemWithThePointer) {
+    const QStringList before = items();
+    mouse(QEvent::MouseButtonPress, centreOf(0), Qt::LeftButton);
+    EXPECT_TRUE(dialog_->dragging());
+    mouse(QEvent::MouseMove, centreOf(1), Qt::LeftButton);
+    mouse(QEvent::MouseMove, centreOf(2), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centreOf(2), Qt::NoButton);
+    EXPECT_FALSE(dialog_->dragging());
+    QStringList expected = before;
+    expected.move(0, 2);
+    EXPECT_EQ(items(), expected);
+    EXPECT_EQ(items()[2], "主持人出场");
+
+    // A pointer that skips items takes the name straight to its place; every name stays.
+    mouse(QEvent::MouseButtonPress, centreOf(6), Qt::LeftButton);
+    mouse(QEvent::MouseMove, centreOf(1), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(5, list_->viewport()->height() + 40), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centreOf(1), Qt::NoButton);
+    expected.move(6, 1);
+    EXPECT_EQ(items(), expected);
+
+    // Moves without a press, or after a press on no item, drag nothing.
+    mouse(QEvent::MouseMove, centreOf(3), Qt::NoButton);
+    EXPECT_EQ(items(), expected);
+}
+
+TEST_F(CatalogueTest, AnEmptyListIsNotConfirmed) {
+    ui::ScriptedPrompts& prompts = prompts_;
+    while (list_->count() > 0) {
+        list_->setCurrentRow(0);
+        emit list_->itemDoubleClicked(list_->item(0));
+    }
+    press("按钮2");
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown()[0].text, "环节配置文本不可为空，请重新编辑。");
+    EXPECT_EQ(prompts.shown()[0].title, "错误");
+    EXPECT_EQ(prompts.shown()[0].icon, ui::Icon::Warning);
+    EXPECT_FALSE(prompts.shown()[0].parentOnTop);
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_TRUE(dialog_->windowFlags() & Qt::WindowStaysOnTopHint);
+    // The table was emptied.
+    auto& engine = storage::TableEngine::instance();
+    ASSERT_TRUE(engine.setCurrent("connection"));
+    EXPECT_EQ(engine.recordCount(), 0);
+
+    entry_->setText("唯一");
+    press("按钮1");
+    press("按钮2");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(storedNames(), QStringList({"唯一"}));
+}
+
+TEST_F(CatalogueTest, TheEditorsButtonOpensItModally) {
+    dialog_->close();
+    EditorWindow& w = openWindow();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<SegmentCatalogueDialog*>(QApplication::activeModalWidget());
+        seen = dialog && dialog->parentWidget() == &w;
+        if (dialog) {
+            dialog->close();
+        }
+    });
+    click("按钮1");
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(storage::TableEngine::instance().setCurrent("connection"));
+}
+
+}  // namespace
+}  // namespace ovax::editor::testing
