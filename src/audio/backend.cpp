@@ -5,6 +5,7 @@
 #include <thread>
 
 extern "C" {
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/tx.h>
 }
@@ -18,6 +19,11 @@ constexpr int kRenderBlock = 512;
 Backend& Backend::instance() {
     static Backend backend;
     return backend;
+}
+
+Backend::Backend() {
+    // The player keeps no log; FFmpeg's complaints about odd files are not shown.
+    av_log_set_level(AV_LOG_QUIET);
 }
 
 Backend::~Backend() { freeAll(); }

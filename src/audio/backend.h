@@ -42,7 +42,7 @@ public:
     void setSink(std::shared_ptr<OutputSink> sink);
 
 private:
-    Backend() = default;
+    Backend();
     ~Backend() override;
     void render(std::int16_t* out, int frames) noexcept override;
     bool buffered(int frames) noexcept override;

@@ -65,6 +65,7 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+// The files are not audio: their 时长 is measured as 00:00.
 TEST_F(Ovx, NewWritesRowsThatDumpShows) {
     std::ofstream(home_ / "a.mp3") << "x";
     fs::create_directories(home_ / "음악");
@@ -82,9 +83,24 @@ TEST_F(Ovx, NewWritesRowsThatDumpShows) {
               "环节名称\t播放提示\t文件位置\t时长\t循环\t起点\t终点\t淡入时间\t淡出时间\t主持音量\t"
               "歌曲音量");
     EXPECT_EQ(rows[1],
-              "\t\t" + (home_ / "a.mp3").string() + "\t\t1\t00:00\t00:00\t500\t500\t30\t100");
+              "\t\t" + (home_ / "a.mp3").string() + "\t00:00\t1\t00:00\t00:00\t500\t500\t30\t100");
     EXPECT_EQ(rows[2], "\t\t" + (home_ / "음악" / "b 🎵.wav").string() +
-                           "\t\t1\t00:00\t00:00\t500\t500\t30\t100");
+                           "\t00:00\t1\t00:00\t00:00\t500\t500\t30\t100");
+}
+
+TEST_F(Ovx, DurationsAndNewMeasureAudioWithTheFixedRate) {
+    // 3 s of 44100 Hz stereo is 529200 bytes: 2.98 s at 177780 bytes a second.
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -f lavfi -i 'sine=f=440:d=3' -ac 2 '" +
+                           (home_ / "three.wav").string() + "'").c_str()),
+              0);
+    const Result measured = run({"durations", "three.wav", "gone.mp3"});
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    EXPECT_EQ(measured.out, "00:02\tthree.wav\n00:00\tgone.mp3\n");
+
+    ASSERT_EQ(run({"new", "show.ovx", "three.wav"}).status, 0);
+    const auto rows = lines(run({"dump", "show.ovx"}).out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1].find("three.wav\t00:02\t1\t"), std::string::npos) << rows[1];
 }
 
 TEST_F(Ovx, NewWarnsAboutMissingAudioButKeepsTheRow) {

@@ -13,11 +13,6 @@ namespace ovax::ovx {
 namespace {
 constexpr std::string_view kName = "new";
 constexpr std::size_t kFileFieldWidth = 200;
-
-// The 时长 text of a new row. Left empty until shows can be measured here.
-std::string durationText(const std::string& /*audioPath*/) {
-    return {};
-}
 }  // namespace
 
 int runNew(const Args& args) {
@@ -46,7 +41,7 @@ int runNew(const Args& args) {
             warn(kName, "path longer than 200 bytes, stored cut: " + audio);
         }
         std::vector<FieldValue> row = {std::string(), std::string(), stored,
-                                       toStored(durationText(audio))};
+                                       toStored(measureDuration(audio))};
         row.insert(row.end(), ShowRowDefaults.begin(), ShowRowDefaults.end());
         if (!engine.addRecord(row)) {
             return failWithEngineError(kName, show);

@@ -21,5 +21,11 @@ int runNew(const Args& args);
 int runDump(const Args& args);
 int runCheck(const Args& args);
 int runCatalogue(const Args& args);
+int runDurations(const Args& args);
+int runPlay(const Args& args);
+
+// The 时长 text of an audio file as the editor measures it: load, LengthText of the
+// length, then free the audio backend; "00:00" when the file cannot be opened.
+std::string measureDuration(const std::string& path);
 
 }  // namespace ovax::ovx

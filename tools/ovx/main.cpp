@@ -19,6 +19,11 @@ constexpr Command kCommands[] = {
     {"catalogue", "",
      "make sure the segment catalogue exists in the data folder and print its names",
      ovax::ovx::runCatalogue},
+    {"durations", "AUDIO...", "print the 时长 text of each audio file, a tab, then its path",
+     ovax::ovx::runDurations},
+    {"play", "FILE [--from mm:ss] [--seconds N]",
+     "play an audio file through the sound device, printing the position once a second",
+     ovax::ovx::runPlay},
 };
 
 void printHelp(std::ostream& out) {
