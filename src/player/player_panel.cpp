@@ -26,6 +26,7 @@ QTimer* makeTimer(const char* name, QObject* parent) {
 PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("选择夹1"));
     setTabBarAutoHide(true);  // one page: the main window's tab bar stands in for its tab
+    setDocumentMode(true);    // no frame: the page's coordinates are the panel's
     page_ = new QWidget();
     addTab(page_, QStringLiteral("专用播放器"));
 

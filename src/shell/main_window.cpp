@@ -50,7 +50,6 @@ QFont windowFont() {
 MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     : QWidget(parent), objects_(objects), openUrl_(&QDesktopServices::openUrl) {
     setObjectName(QStringLiteral("主窗口"));
-    setWindowTitle(ui::ProgramTitle());
     setWindowIcon(QIcon(QStringLiteral(":/shell/ovax-player.svg")));
     setFont(windowFont());
     setFixedSize(kClientWidth, kClientHeight);

@@ -1,0 +1,275 @@
+// The main window: its layout by control name, tab switching, tooltips, the help link, drops
+// and the shutdown sequence.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "audio/spectrum_view.h"
+#include "player/info_group.h"
+#include "player/player_controller.h"
+#include "player/player_panel.h"
+#include "player/show_fixture.h"
+#include "shell/general_side.h"
+#include "shell/main_window.h"
+#include "shell/player_objects.h"
+#include "storage/table_engine.h"
+#include "ui/grid.h"
+#include "ui/picture_button.h"
+#include "ui/qt_print.h"
+#include "ui/scripted_prompts.h"
+#include "ui/spin_edit.h"
+#include "ui/window_flags.h"
+
+namespace ovax::shell {
+namespace {
+
+// Records the general player's calls with the window's state at each.
+class RecordingGeneralSide final : public GeneralSide {
+public:
+    explicit RecordingGeneralSide(MainWindow& window) : window_(window) {}
+    QStringList calls;
+
+    void closeHostedPlayer() override { note("close"); }
+    void loadPlaylist() override { note("load"); }
+    void openHostedPlayer(QWidget* mainWindow) override {
+        note(mainWindow == &window_ ? "open" : "open(wrong parent)");
+    }
+    void writePlaylistHeader() override { note("header"); }
+    void refitHostedPlayer() override { calls << "refit"; }
+    void filesDropped(const QStringList& paths) override {
+        calls << "drop " + paths.join(';');
+    }
+
+private:
+    // name[on top, panel shown, drop target]
+    void note(const QString& name) {
+        calls << QStringLiteral("%1[%2%3%4]")
+                     .arg(name)
+                     .arg(ui::staysOnTop(&window_))
+                     .arg(window_.playerPanel().isVisible())
+                     .arg(window_.acceptDrops());
+    }
+    MainWindow& window_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override { storage::TableEngine::instance().closeAll(); }
+
+    template <typename T = QWidget>
+    T* control(const char* name) {
+        T* w = window_.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QRect placeIn(QWidget* w, QWidget* frame) {
+        return QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
+    }
+
+    ui::ScriptedPrompts prompts_;
+    PlayerObjects objects_;
+    MainWindow window_{objects_};
+};
+
+TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
+    EXPECT_EQ(window_.size(), QSize(800, 571));  // the client area of the 806 x 597 window
+    const std::pair<const char*, QRect> inWindow[] = {
+        {"图片框1", {0, 0, 805, 63}},    {"超级链接框1", {593, 9, 192, 24}},
+        {"选择夹2", {0, 63, 800, 22}},   {"选择夹1", {0, 84, 800, 441}},
+        {"图片框2", {-1, 504, 805, 44}}, {"状态条1", {0, 551, 800, 20}},
+    };
+    for (const auto& [name, rect] : inWindow) {
+        if (QWidget* w = control(name)) {
+            EXPECT_EQ(placeIn(w, &window_), rect) << name;
+        }
+    }
+    QWidget* panel = control("选择夹1");
+    const std::pair<const char*, QRect> inPanel[] = {
+        {"高级表格1", {1, 2, 495, 386}},       {"分组框2", {500, 6, 295, 71}},
+        {"分组框1", {498, 79, 299, 242}},      {"进入编辑器按钮", {497, 325, 60, 60}},
+        {"打开ovx文件按钮", {557, 325, 60, 60}}, {"播放暂停按钮", {617, 325, 60, 60}},
+        {"停止按钮", {677, 325, 60, 60}},       {"主持模式按钮", {737, 325, 60, 60}},
+        {"清除格式按钮", {736, 386, 61, 32}},   {"播放进度条", {66, 392, 670, 23}},
+    };
+    for (const auto& [name, rect] : inPanel) {
+        if (QWidget* w = control(name)) {
+            EXPECT_EQ(placeIn(w, panel), rect) << name;
+        }
+    }
+    EXPECT_EQ(placeIn(control("图片框3"), control("分组框2")), QRect(3, 13, 289, 55));
+    EXPECT_EQ(placeIn(control("透明标签2"), control("图片框2")), QRect(40, 8, 712, 28));
+    EXPECT_EQ(control("透明标签1")->mapTo(control("图片框1"), QPoint()), QPoint(547, 29));
+    EXPECT_EQ(control("标签2")->mapTo(panel, QPoint()), QPoint(10, 392));
+}
+
+TEST_F(MainWindowTest, TextsAndStartState) {
+    QTabBar* tabs = control<QTabBar>("选择夹2");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "专用播放器");
+    EXPECT_EQ(tabs->tabText(1), "通用播放器");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(control<QLabel>("透明标签1")->text(), "版本: 2.6");
+    EXPECT_TRUE(control<QLabel>("透明标签2")->text().startsWith(
+        "是您婚庆、礼仪、主持等活动的最佳配乐工具   "));
+    EXPECT_EQ(control<QGroupBox>("分组框1")->title(), "播放信息");
+    EXPECT_EQ(control<QGroupBox>("分组框2")->title(), "音乐频谱");
+    EXPECT_EQ(control<QPushButton>("清除格式按钮")->text(), "清除格式");
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "播放进度");
+    EXPECT_EQ(window_.statusText(),
+              " 双击行播放音乐、单击行显示文件信息、‘清除格式’按钮清除播放背景色、‘主持模式’按钮"
+              "平滑降低音量至指定值。软件支持MP3、WMA、WAV格式");
+    for (const char* name : {"循环播放时钟", "更新播放进度条时钟", "频谱时钟", "播放顺序时钟"}) {
+        QTimer* timer = control<QTimer>(name);
+        ASSERT_NE(timer, nullptr);
+        EXPECT_FALSE(timer->isActive()) << name;
+    }
+    for (const char* name : {"高级表格1", "播放暂停按钮", "停止按钮", "主持模式按钮", "清除格式按钮"}) {
+        EXPECT_FALSE(control(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(control("进入编辑器按钮")->isEnabled());
+    EXPECT_TRUE(control("打开ovx文件按钮")->isEnabled());
+    EXPECT_FALSE(ui::staysOnTop(&window_));
+}
+
+TEST_F(MainWindowTest, ButtonTooltipsAreRebuiltAtEveryMouseMove) {
+    window_.show();
+    QWidget* stop = control("停止按钮");
+    QTest::mouseMove(stop, QPoint(10, 10));
+    EXPECT_EQ(stop->toolTip(),
+              "    由于停止时要进行声音淡出，所以该按钮存在一起的\n延迟现象。延迟程度取决于淡出设定值。");
+
+    QWidget* host = control("主持模式按钮");
+    auto* hostVolume = control<ui::SpinEdit>("主持音量编辑框");
+    int x = 20;
+    for (const char* volume : {"30", "45"}) {
+        hostVolume->setText(volume);
+        QTest::mouseMove(host, QPoint(x++, 20));
+        EXPECT_EQ(host->toolTip(), QStringLiteral("    音量一键降低为歌曲音量的") + volume +
+                                       "%，再次点击恢复音量。用于主持人解说\n时降低背景音量。");
+    }
+}
+
+TEST_F(MainWindowTest, SwitchingTabs) {
+    RecordingGeneralSide general(window_);
+    window_.setGeneralSide(&general);
+    window_.show();
+    QTabBar* tabs = window_.tabBar();
+
+    tabs->setCurrentIndex(1);
+    // On top and the panel hidden before the playlist loads; the drop target registered
+    // between loading it and opening the media player. (Changing the on-top setting moves
+    // the window, which refits; that is not what this looks at.)
+    general.calls.removeAll("refit");
+    EXPECT_EQ(general.calls, (QStringList{"load[100]", "open[101]", "header[101]"}));
+    EXPECT_TRUE(ui::staysOnTop(&window_));
+    EXPECT_FALSE(window_.playerPanel().isVisible());
+    EXPECT_TRUE(window_.acceptDrops());
+    EXPECT_EQ(window_.statusText(),
+              "    双击歌曲名称播放音乐、播放模式为：‘默认’、‘顺序播放’、随机播放’三种模式。"
+              "本软件支持MP3、WMA、WAV、AVI、MID格式");
+
+    general.calls.clear();
+    window_.playOrderTimer()->start(100);
+    tabs->setCurrentIndex(0);
+    general.calls.removeAll("refit");
+    EXPECT_EQ(general.calls, (QStringList{"close[111]"}));  // the panel shows first
+    EXPECT_TRUE(window_.playerPanel().isVisible());
+    EXPECT_FALSE(ui::staysOnTop(&window_));
+    EXPECT_FALSE(window_.acceptDrops());
+    EXPECT_FALSE(window_.playOrderTimer()->isActive());
+    EXPECT_TRUE(window_.statusText().startsWith(" 双击行播放音乐"));
+}
+
+TEST_F(MainWindowTest, SwitchingTabsLeavesTheShowAlone) {
+    QTemporaryDir dir;
+    const QString show = dir.filePath("a.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
+    prompts_.queueFile(show);
+    window_.playerPanel().openButton()->click();
+    window_.tabBar()->setCurrentIndex(1);
+    window_.tabBar()->setCurrentIndex(0);
+    EXPECT_TRUE(storage::TableEngine::instance().setCurrent("opened"));
+    EXPECT_EQ(window_.playerPanel().grid()->cellText(1, 1), "拥抱");
+    EXPECT_TRUE(window_.windowTitle().endsWith(show));
+}
+
+TEST_F(MainWindowTest, MovesRefitAndDropsReachTheGeneralPlayer) {
+    RecordingGeneralSide general(window_);
+    window_.setGeneralSide(&general);
+    window_.show();
+    general.calls.clear();
+    window_.move(window_.pos() + QPoint(5, 7));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(general.calls.contains("refit"));
+
+    general.calls.clear();
+    window_.setDropTarget(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/m/a.mp3"), QUrl::fromLocalFile("/m/歌 b.wma")});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &drop);
+    EXPECT_EQ(general.calls, (QStringList{"drop /m/a.mp3;/m/歌 b.wma"}));
+}
+
+TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
+    EXPECT_TRUE(QFile::exists(MainWindow::helpPagePath())) << MainWindow::helpPagePath().toStdString();
+    QList<QUrl> opened;
+    window_.setUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    window_.show();
+    auto* link = control<QLabel>("超级链接框1");
+    EXPECT_TRUE(link->text().contains(window_.helpUrl().toString()));
+    emit link->linkActivated(window_.helpUrl().toString());
+    QTest::mouseClick(control("透明标签2"), Qt::RightButton);
+    QTest::mouseClick(control("透明标签2"), Qt::LeftButton);
+    EXPECT_EQ(opened, (QList<QUrl>{window_.helpUrl(), window_.helpUrl()}));
+    EXPECT_TRUE(opened[0].isLocalFile());
+}
+
+TEST_F(MainWindowTest, ShutdownClosesTheShowAndTheGeneralPlayerFirst) {
+    RecordingGeneralSide general(window_);
+    window_.setGeneralSide(&general);
+    QTemporaryDir dir;
+    const QString show = dir.filePath("s.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
+    prompts_.queueFile(show);
+    window_.playerPanel().openButton()->click();
+    window_.setDropTarget(true);
+    general.calls.clear();
+
+    window_.shutDown();
+    ASSERT_FALSE(general.calls.isEmpty());
+    EXPECT_TRUE(general.calls[0].startsWith("close[") && general.calls[0].endsWith("1]"));
+    EXPECT_FALSE(window_.acceptDrops());
+    EXPECT_FALSE(storage::TableEngine::instance().setCurrent("opened"));
+    // The file is free again for the next start.
+    EXPECT_TRUE(storage::TableEngine::instance().open(show.toStdString(), "opened"));
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileBlocked) {
+    window_.show();
+    window_.setCloseBlocked(true);
+    EXPECT_FALSE(window_.close());
+    EXPECT_TRUE(window_.isVisible());
+    window_.setCloseBlocked(false);
+    EXPECT_TRUE(window_.close());
+}
+
+}  // namespace
+}  // namespace ovax::shell

@@ -1,0 +1,169 @@
+// What stands in for the Windows platform: the command line, the instance lock and the
+// XDG file association.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "shell/command_line.h"
+#include "shell/file_association.h"
+#include "shell/instance_lock.h"
+#include "ui/qt_print.h"
+
+namespace ovax::shell {
+namespace {
+
+TEST(CommandLineTest, FirstArgumentBecomesAnAbsolutePath) {
+    struct Case {
+        QStringList arguments;
+        QString current;
+        std::optional<QString> path;
+    };
+    const Case cases[] = {
+        {{}, "/home/h", std::nullopt},
+        {{"/shows/a.ovx"}, "/home/h", "/shows/a.ovx"},
+        // A path with blanks arrives as one argument, its quotes already gone.
+        {{"/shows/with blank/婚礼 节目.ovx"}, "/", "/shows/with blank/婚礼 节目.ovx"},
+        {{"rel/a.ovx"}, "/home/h", "/home/h/rel/a.ovx"},
+        {{"../b.ovx"}, "/home/h/x", "/home/h/b.ovx"},
+        {{"/a.ovx", "/b.ovx"}, "/", "/a.ovx"},  // only the first counts
+        {{"", " ", "\t", "/c.ovx"}, "/", "/c.ovx"},  // blanks only separate
+        {{"file:///tmp/%E5%A9%9A%E7%A4%BC.ovx"}, "/", "/tmp/婚礼.ovx"},
+        {{"C:\\shows\\a.ovx"}, "/home/h", "/home/h/C:\\shows\\a.ovx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join('|').toStdString());
+        EXPECT_EQ(showArgument(c.arguments, c.current), c.path);
+    }
+}
+
+TEST(InstanceLockTest, OneHolderAtATime) {
+    QTemporaryDir dir;
+    std::unique_ptr<InstanceLock> first;
+    std::unique_ptr<InstanceLock> second;
+    ASSERT_EQ(InstanceLock::acquire(dir.path(), "ovax-player", &first),
+              InstanceLock::Result::Acquired);
+    EXPECT_EQ(first->path(), dir.filePath("ovax-player.lock"));
+    EXPECT_EQ(InstanceLock::acquire(dir.path(), "ovax-player", &second),
+              InstanceLock::Result::HeldElsewhere);
+    EXPECT_EQ(second, nullptr);
+    // Another executable name is another program.
+    EXPECT_EQ(InstanceLock::acquire(dir.path(), "ovx", &second), InstanceLock::Result::Acquired);
+    second.reset();
+    first.reset();
+    EXPECT_EQ(InstanceLock::acquire(dir.path(), "ovax-player", &second),
+              InstanceLock::Result::Acquired);
+    // A folder that cannot hold the lock file does not stop the program.
+    std::unique_ptr<InstanceLock> none;
+    EXPECT_EQ(InstanceLock::acquire(dir.filePath("no/such/folder"), "ovax-player", &none),
+              InstanceLock::Result::Unavailable);
+}
+
+TEST(InstanceLockTest, ProgramsStartedMeanwhileDoNotInheritTheLock) {
+    QTemporaryDir dir;
+    std::unique_ptr<InstanceLock> lock;
+    ASSERT_EQ(InstanceLock::acquire(dir.path(), "ovax-player", &lock),
+              InstanceLock::Result::Acquired);
+    QProcess child;  // like update-mime-database started at step 10
+    child.start("sleep", {"5"});
+    ASSERT_TRUE(child.waitForStarted());
+    lock.reset();
+    std::unique_ptr<InstanceLock> next;
+    EXPECT_EQ(InstanceLock::acquire(dir.path(), "ovax-player", &next),
+              InstanceLock::Result::Acquired);
+    child.kill();
+    child.waitForFinished();
+}
+
+TEST(FileAssociationTest, RewritesOnlyWhatChanged) {
+    QTemporaryDir dir;
+    QStringList runs;
+    const auto record = [&runs](const QString& program, const QStringList& arguments) {
+        runs << program + " " + arguments.join(' ');
+    };
+    const AssociationPaths paths = associationPaths(dir.path());
+
+    AssociationChanges changed = writeFileAssociation(dir.path(), "/opt/ovax/ovax-player", record);
+    EXPECT_TRUE(changed.mimePackage && changed.desktopEntry && changed.icon);
+    EXPECT_EQ(runs, (QStringList{"update-mime-database " + dir.filePath("mime"),
+                                 "update-desktop-database " + dir.filePath("applications")}));
+    QFile desktop(paths.desktopEntry);
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    EXPECT_TRUE(entry.contains("\nExec=\"/opt/ovax/ovax-player\" %f\n"));
+    EXPECT_TRUE(entry.contains("\nMimeType=application/x-ovax-show;\n"));
+    QFile mime(paths.mimePackage);
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mime.readAll().contains("<glob pattern=\"*.ovx\"/>"));
+    EXPECT_GT(QFileInfo(paths.icon).size(), 0);
+
+    runs.clear();
+    const QDateTime written = QFileInfo(paths.mimePackage).lastModified();
+    changed = writeFileAssociation(dir.path(), "/opt/ovax/ovax-player", record);
+    EXPECT_FALSE(changed.mimePackage || changed.desktopEntry || changed.icon);
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_EQ(QFileInfo(paths.mimePackage).lastModified(), written);
+
+    // The program moved: only its desktop entry follows.
+    changed = writeFileAssociation(dir.path(), "/usr/bin/ovax-player", record);
+    EXPECT_FALSE(changed.mimePackage);
+    EXPECT_TRUE(changed.desktopEntry);
+    EXPECT_EQ(runs, (QStringList{"update-desktop-database " + dir.filePath("applications")}));
+}
+
+TEST(FileAssociationTest, FailuresAreIgnored) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("share"));  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    int runs = 0;
+    const AssociationChanges changed = writeFileAssociation(
+        dir.filePath("share"), "/usr/bin/ovax-player", [&runs](auto&&...) { ++runs; });
+    EXPECT_FALSE(changed.mimePackage || changed.desktopEntry || changed.icon);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(FileAssociationTest, ExecArgumentsAreQuotedForDesktopEntries) {
+    const std::pair<QString, QString> cases[] = {
+        {"/usr/bin/ovax-player", R"("/usr/bin/ovax-player")"},
+        {"/opt/My Apps/ovax-player", R"("/opt/My Apps/ovax-player")"},
+        {R"(/x/a"b)", R"("/x/a\\"b")"},
+        {"/x/$HOME/p", R"("/x/\\$HOME/p")"},
+        {"/x/`p`", R"("/x/\\`p\\`")"},
+        {R"(/x/back\slash)", R"("/x/back\\\\slash")"},
+        {"/x/100%", R"("/x/100%%")"},
+    };
+    for (const auto& [argument, quoted] : cases) {
+        EXPECT_EQ(quoteExecArgument(argument), quoted) << argument.toStdString();
+    }
+}
+
+// The desktop's own tools accept what we write.
+TEST(FileAssociationTest, DesktopToolsAcceptTheFiles) {
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString mimeUpdate = QStandardPaths::findExecutable("update-mime-database");
+    if (validate.isEmpty() || mimeUpdate.isEmpty()) {
+        GTEST_SKIP() << "desktop-file-utils or shared-mime-info missing";
+    }
+    QTemporaryDir dir;
+    writeFileAssociation(dir.path(), "/opt/My \"Apps\"/ovax-player", nullptr);
+    QProcess check;
+    check.start(validate, {associationPaths(dir.path()).desktopEntry});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
+    QProcess update;
+    update.start(mimeUpdate, {dir.filePath("mime")});  // its advice about XDG_DATA_DIRS stays here
+    ASSERT_TRUE(update.waitForFinished(20000));
+    EXPECT_EQ(update.exitCode(), 0);
+    QFile globs(dir.filePath("mime/globs2"));
+    ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(globs.readAll().contains("application/x-ovax-show:*.ovx"));
+}
+
+}  // namespace
+}  // namespace ovax::shell
