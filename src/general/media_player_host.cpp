@@ -8,7 +8,9 @@
 
 namespace ovax::general {
 
-MediaPlayerHost::~MediaPlayerHost() { close(); }
+MediaPlayerHost::~MediaPlayerHost() {
+    close();
+}
 
 QWidget* MediaPlayerHost::create(QWidget* parent, int left, int top, int width, int height,
                                  int /*childId*/) {
@@ -130,6 +132,8 @@ bool MediaPlayerHost::autoStart(std::optional<bool> on) {
     return widget_->autoStart();
 }
 
-QWidget* MediaPlayerHost::window() const { return widget_; }
+QWidget* MediaPlayerHost::window() const {
+    return widget_;
+}
 
 }  // namespace ovax::general

@@ -25,8 +25,8 @@ public:
     // Makes the component as a child of parent at (left, top), width x height; a live
     // component is closed first. Returns the component's window, nullptr without a parent.
     // The child id of the callers has no meaning for Qt widgets and is ignored.
-    QWidget* create(QWidget* parent, int left = 0, int top = 0, int width = 400,
-                    int height = 300, int childId = 0);
+    QWidget* create(QWidget* parent, int left = 0, int top = 0, int width = 400, int height = 300,
+                    int childId = 0);
     int width(std::optional<int> newWidth = std::nullopt);
     int height(std::optional<int> newHeight = std::nullopt);
     // Stops playback and removes the component; harmless when there is none.

@@ -42,6 +42,10 @@ MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
       bar_(new MediaTransportBar(this)) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     video_->setObjectName(QStringLiteral("mediaVideo"));
+    QPalette dark = video_->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    video_->setPalette(dark);
+    video_->setAutoFillBackground(true);
     bar_->setObjectName(QStringLiteral("mediaTransportBar"));
     player_->setAudioOutput(output_);
     player_->setVideoOutput(video_);
@@ -71,7 +75,9 @@ MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
             });
 }
 
-MediaPlayerWidget::~MediaPlayerWidget() { release(); }
+MediaPlayerWidget::~MediaPlayerWidget() {
+    release();
+}
 
 void MediaPlayerWidget::setUrl(const QString& text) {
     url_ = text;
@@ -127,7 +133,9 @@ void MediaPlayerWidget::play() {
     }
 }
 
-void MediaPlayerWidget::stop() { player_->stop(); }
+void MediaPlayerWidget::stop() {
+    player_->stop();
+}
 
 bool MediaPlayerWidget::hasMedia() const {
     const auto status = player_->mediaStatus();
@@ -135,7 +143,9 @@ bool MediaPlayerWidget::hasMedia() const {
            status != QMediaPlayer::InvalidMedia;
 }
 
-qint64 MediaPlayerWidget::positionMs() const { return hasMedia() ? player_->position() : 0; }
+qint64 MediaPlayerWidget::positionMs() const {
+    return hasMedia() ? player_->position() : 0;
+}
 
 void MediaPlayerWidget::setPositionMs(qint64 ms) {
     if (hasMedia()) {
@@ -143,7 +153,9 @@ void MediaPlayerWidget::setPositionMs(qint64 ms) {
     }
 }
 
-qint64 MediaPlayerWidget::durationMs() const { return hasMedia() ? player_->duration() : 0; }
+qint64 MediaPlayerWidget::durationMs() const {
+    return hasMedia() ? player_->duration() : 0;
+}
 
 void MediaPlayerWidget::setVolume(int percent) {
     const int p = qBound(0, percent, 100);

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 struct Bytes {
     std::string b;
     Bytes& i32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
         return *this;
     }
     Bytes& fixed(std::string_view text, std::size_t size) {
@@ -31,7 +32,8 @@ struct Bytes {
 
 std::int32_t readI32(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
     return std::int32_t(v);
 }
 
@@ -41,8 +43,8 @@ std::string readFile(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                  std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // Files the tests make become the seeds of the grid file fuzzer.
@@ -62,7 +64,8 @@ GridModel playlist() {
     g.resize(15, 4);
     g.columnWidths = {33, 0, 139, 45};
     const char* header[] = {"序号", "位置", "歌曲名称", "时长"};
-    for (int c = 0; c < 4; ++c) g.setText(0, c, header[c]);
+    for (int c = 0; c < 4; ++c)
+        g.setText(0, c, header[c]);
     const char* songs[][3] = {
         {"/home/host/音乐/婚礼进行曲.mp3", "婚礼进行曲.mp3", "03:07"},
         {"/home/host/音乐/入场 😀.wav", "入场 😀.wav", "00:42"},  // beyond GBK
@@ -70,7 +73,8 @@ GridModel playlist() {
     };
     for (int r = 1; r <= 3; ++r) {
         g.setText(r, 0, std::to_string(r));
-        for (int c = 1; c < 4; ++c) g.setText(r, c, songs[r - 1][c - 1]);
+        for (int c = 1; c < 4; ++c)
+            g.setText(r, c, songs[r - 1][c - 1]);
     }
     for (int r = 0; r < 15; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -125,14 +129,15 @@ TEST_F(GridFileTest, SaveThenLoadGivesTheSameGrid) {
     EXPECT_EQ(readI32(bytes, 12 + 0), 15);
     EXPECT_EQ(readI32(bytes, 12 + 4), 4);
     EXPECT_EQ(readI32(bytes, 12 + 24), 12632256);
-    EXPECT_EQ(readI32(bytes, 12 + 84), 1);       // column types
-    EXPECT_EQ(readI32(bytes, 12 + 88), 1);       // merged ranges
-    EXPECT_EQ(readI32(bytes, 12 + 92), 4 + 12);  // header row and three songs
-    EXPECT_EQ(readI32(bytes, 12 + 96), 1);       // fonts
-    EXPECT_EQ(readI32(bytes, 12 + 100), 1);      // backgrounds
-    EXPECT_EQ(readI32(bytes, 12 + 104), 1);      // text colours
+    EXPECT_EQ(readI32(bytes, 12 + 84), 1);            // column types
+    EXPECT_EQ(readI32(bytes, 12 + 88), 1);            // merged ranges
+    EXPECT_EQ(readI32(bytes, 12 + 92), 4 + 12);       // header row and three songs
+    EXPECT_EQ(readI32(bytes, 12 + 96), 1);            // fonts
+    EXPECT_EQ(readI32(bytes, 12 + 100), 1);           // backgrounds
+    EXPECT_EQ(readI32(bytes, 12 + 104), 1);           // text colours
     EXPECT_EQ(readI32(bytes, 12 + 108), 4 + 14 * 2);  // centred cells
-    for (std::size_t at = 12 + 112; at < 12 + 464; at += 4) EXPECT_EQ(readI32(bytes, at), 0);
+    for (std::size_t at = 12 + 112; at < 12 + 464; at += 4)
+        EXPECT_EQ(readI32(bytes, at), 0);
     EXPECT_EQ(readI32(bytes, 476 + 3 * 4), 40);  // row heights follow the block
     // The first cell record: row 0, column 0, "序号" in GBK with its NUL.
     const std::size_t firstCell = 476 + 15 * 4 + 4 * 4 + 40 + 3 * 100 + 24;
@@ -162,11 +167,12 @@ std::string handMadeVersion1() {
     Bytes f;
     f.fixed("EGRD", 4).i32(1).i32(0);
     f.i32(3).i32(4).i32(1).i32(1).i32(20).i32(50).i32(255).i32(16777215).i32(0);
-    for (int i = 0; i < 8; ++i) f.i32(0);
+    for (int i = 0; i < 8; ++i)
+        f.i32(0);
     f.i32(0).i32(0).i32(0).i32(0);
     f.i32(0).i32(0).i32(3).i32(0).i32(1).i32(0).i32(1).i32(0).i32(0).i32(0);  // N1..N10
-    f.i32(20).i32(30).i32(20);                                              // heights
-    f.i32(33).i32(0).i32(139).i32(45);                                      // widths
+    f.i32(20).i32(30).i32(20);                                                // heights
+    f.i32(33).i32(0).i32(139).i32(45);                                        // widths
     f.i32(0).i32(2).fixed(kGbkSongName, 256).i32(0).i32(0);
     f.i32(1).i32(3).fixed("03:05", 256).i32(0).i32(3).fixed("xyz", 3);  // with a picture
     f.i32(7).i32(1).fixed("outside the grid", 256).i32(0).i32(0);
@@ -180,7 +186,8 @@ std::string handMadeVersion5() {
     Bytes f;
     f.fixed("EGRD", 4).i32(5).i32(0);
     f.i32(2).i32(2).i32(1).i32(0).i32(24).i32(54).i32(12632256).i32(16777215).i32(0);
-    for (int i = 0; i < 8; ++i) f.i32(100 + i);
+    for (int i = 0; i < 8; ++i)
+        f.i32(100 + i);
     f.i32(1).i32(1).i32(0xAA).i32(0xBB);
     f.i32(1).i32(1).i32(2).i32(1).i32(1).i32(1).i32(1).i32(1).i32(1).i32(1);  // N1..N10
     f.i32(2).i32(1).i32(1);                                                   // N11..N13
@@ -192,10 +199,10 @@ std::string handMadeVersion5() {
     f.i32(0).i32(0).i32(0).i32(0).i32(1).i32(1);  // merged range
     f.i32(0).i32(1).fixed(kGbkDuration, 256).i32(0).i32(0);
     f.i32(1).i32(1).fixed("01:02", 256).i32(0).i32(0);
-    f.i32(1).i32(0).fixed("Song", 60);           // font
-    f.i32(1).i32(1).i32(0x00FF00);               // background
-    f.i32(1).i32(1).i32(0x0000FF);               // text colour
-    f.i32(0).i32(1).i32(kFormatCentre);          // format
+    f.i32(1).i32(0).fixed("Song", 60);                                 // font
+    f.i32(1).i32(1).i32(0x00FF00);                                     // background
+    f.i32(1).i32(1).i32(0x0000FF);                                     // text colour
+    f.i32(0).i32(1).i32(kFormatCentre);                                // format
     f.i32(0).i32(0).i32(9).i32(0).i32(0).i32(9).i32(0).i32(0).i32(1);  // N8, N9, N10
     f.i32(0).i32(0).i32(3).i32(1).i32(1).i32(3);                       // cell states
     f.i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(7).i32(8);         // N12, N13
@@ -222,7 +229,8 @@ TEST_F(GridFileTest, HandMadeFilesOfVersionsOneAndFiveAreRead) {
         EXPECT_EQ(g.cell(0, 2).format, kFormatCentre);
         EXPECT_EQ(g.cell(1, 3).format, kFormatLeft);
         int filled = 0;
-        for (const GridCell& c : g.cells) filled += c.text.empty() ? 0 : 1;
+        for (const GridCell& c : g.cells)
+            filled += c.text.empty() ? 0 : 1;
         EXPECT_EQ(filled, 2);
     }
     {
@@ -248,8 +256,7 @@ TEST_F(GridFileTest, HandMadeFilesOfVersionsOneAndFiveAreRead) {
         EXPECT_EQ(g.text(0, 1), "时长");
         EXPECT_EQ(g.text(1, 1), "01:02");
         ASSERT_EQ(g.fonts.size(), 1u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.fonts[0].logFont.data()), 4),
-                  "Song");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.fonts[0].logFont.data()), 4), "Song");
         EXPECT_EQ(g.cell(1, 1).background, 0x00FF00);
         EXPECT_EQ(g.cell(1, 1).textColour, 0x0000FF);
         EXPECT_EQ(g.cell(0, 1).format, kFormatCentre);
@@ -267,7 +274,8 @@ TEST_F(GridFileTest, RejectedFilesLeaveTheGridAsItWas) {
     const std::string v1 = handMadeVersion1();
     const std::string v5 = handMadeVersion5();
     auto set = [](std::string bytes, std::size_t at, std::int32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
         return bytes;
     };
     std::string bigGrid = set(set(v6, 12, 1100), 16, 1000);  // 1.1 million cells
@@ -311,7 +319,8 @@ TEST_F(GridFileTest, RejectedFilesLeaveTheGridAsItWas) {
     EXPECT_FALSE(loadGridFile((dir_ / "missing.lst").string(), grid));
     EXPECT_EQ(grid, before);
     // The unchanged files themselves are fine: the cases above fail for their one fault.
-    for (const std::string* good : {&v6, &v1, &v5}) EXPECT_TRUE(parseGridFile(*good).has_value());
+    for (const std::string* good : {&v6, &v1, &v5})
+        EXPECT_TRUE(parseGridFile(*good).has_value());
 }
 
 }  // namespace

@@ -11,10 +11,10 @@ namespace ovax::general::testing {
 // A mono sine of the given length; empty path when ffmpeg failed.
 inline QString makeSineWav(const QString& path, double seconds) {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
-                  path});
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-y", "-f", "lavfi", "-i",
+         QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds), path});
     if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) {
         return {};
     }
@@ -25,11 +25,13 @@ inline QString makeSineWav(const QString& path, double seconds) {
 // (480 ticks a beat, so 960 ticks a second), then the end of the track.
 inline QString makeMidi(const QString& path, double seconds) {
     auto be32 = [](QByteArray& b, quint32 v) {
-        for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xFF));
+        for (int s = 24; s >= 0; s -= 8)
+            b.append(char((v >> s) & 0xFF));
     };
     auto varLen = [](QByteArray& b, quint32 v) {
         QByteArray bytes(1, char(v & 0x7F));
-        while ((v >>= 7) != 0) bytes.prepend(char(0x80 | (v & 0x7F)));
+        while ((v >>= 7) != 0)
+            bytes.prepend(char(0x80 | (v & 0x7F)));
         b.append(bytes);
     };
     QByteArray track;

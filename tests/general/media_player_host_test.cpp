@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -32,7 +35,9 @@ bool waitUntil(const std::function<bool()>& cond, int ms) {
     return true;
 }
 
-void pumpFor(int ms) { waitUntil([] { return false; }, ms); }
+void pumpFor(int ms) {
+    waitUntil([] { return false; }, ms);
+}
 
 class MediaPlayerHostTest : public ::testing::Test {
 protected:
@@ -202,6 +207,39 @@ TEST_F(MediaPlayerHostTest, ParentGoingFirstLeavesAnEmptyInstance) {
     host_.close();
 }
 
+TEST_F(MediaPlayerHostTest, TransportBarPlaysPausesSeeksStopsAndSetsTheVolume) {
+    ASSERT_NE(host_.create(parent_.get()), nullptr);
+    host_.autoStart(false);
+    host_.url(wav_);
+    QWidget* w = host_.window();
+    auto* playPause = w->findChild<QAbstractButton*>(QStringLiteral("mediaPlayPause"));
+    auto* stop = w->findChild<QAbstractButton*>(QStringLiteral("mediaStop"));
+    auto* seek = w->findChild<QSlider*>(QStringLiteral("mediaSeek"));
+    auto* volume = w->findChild<QSlider*>(QStringLiteral("mediaVolume"));
+    auto* position = w->findChild<QLabel*>(QStringLiteral("mediaPosition"));
+    ASSERT_TRUE(playPause && stop && seek && volume && position);
+
+    playPause->click();
+    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 0.2; }, 5000));
+    playPause->click();  // pause: the position holds
+    pumpFor(100);
+    const double paused = host_.position();
+    pumpFor(400);
+    EXPECT_NEAR(host_.position(), paused, 0.05);
+
+    seek->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 1.0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return position->text() == QStringLiteral("00:01"); }, 2000));
+
+    stop->click();
+    EXPECT_TRUE(waitUntil([&] { return host_.position() == 0.0; }, 2000));
+
+    volume->setValue(30);
+    EXPECT_EQ(host_.volume(), 30);
+    host_.volume(80);
+    EXPECT_EQ(volume->value(), 80);
+}
+
 TEST_F(MediaPlayerHostTest, UiModeShowsOrHidesTheTransportBar) {
     ASSERT_NE(host_.create(parent_.get()), nullptr);
     auto* bar = host_.window()->findChild<QWidget*>(QStringLiteral("mediaTransportBar"));
@@ -213,11 +251,9 @@ TEST_F(MediaPlayerHostTest, UiModeShowsOrHidesTheTransportBar) {
         bool componentShown;
     };
     const Case cases[] = {
-        {"none", "none", false, true},
-        {"full", "full", true, true},
+        {"none", "none", false, true},           {"full", "full", true, true},
         {"bogus", "full", true, true},  // refused, the mode stays
-        {"invisible", "invisible", true, false},
-        {"None", "none", false, true},
+        {"invisible", "invisible", true, false}, {"None", "none", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host_.uiMode(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;

@@ -14,17 +14,22 @@ namespace {
 
 constexpr char kSignature[4] = {'E', 'G', 'R', 'D'};
 constexpr std::size_t kFullBlockBytes = 464;
-constexpr std::size_t kFixedCellText = 256;   // cell texts of versions 1 to 5
-constexpr std::size_t kListTextBytes = 100;   // list texts of a column type
+constexpr std::size_t kFixedCellText = 256;  // cell texts of versions 1 to 5
+constexpr std::size_t kListTextBytes = 100;  // list texts of a column type
 constexpr std::size_t kLogFontBytes = 60;
 
 std::size_t blockBytes(std::uint32_t version) {
     switch (version) {
-        case 1: return 124;
-        case 2: return 128;
-        case 3: return 132;
-        case 4: return 136;
-        default: return kFullBlockBytes;
+        case 1:
+            return 124;
+        case 2:
+            return 128;
+        case 3:
+            return 132;
+        case 4:
+            return 136;
+        default:
+            return kFullBlockBytes;
     }
 }
 
@@ -93,7 +98,9 @@ void putU32(std::string& out, std::uint32_t v) {
         out.push_back(char((v >> (8 * i)) & 0xFF));
     }
 }
-void putI32(std::string& out, std::int32_t v) { putU32(out, std::uint32_t(v)); }
+void putI32(std::string& out, std::int32_t v) {
+    putU32(out, std::uint32_t(v));
+}
 
 // GB18030 bytes cut to at most limit bytes without splitting a character.
 std::string_view cutStored(std::string_view s, std::size_t limit) {
@@ -126,21 +133,21 @@ struct Counts {
                  records12 = 0, records13 = 0;
 };
 
-bool readBlock(std::string_view block, std::uint32_t version, GridModel& grid,
-               std::int32_t& rows, std::int32_t& columns, Counts& n) {
+bool readBlock(std::string_view block, std::uint32_t version, GridModel& grid, std::int32_t& rows,
+               std::int32_t& columns, Counts& n) {
     ByteReader in(block);
     in.count(rows);
     in.count(columns);
-    for (std::int32_t* v : {&grid.fixedRows, &grid.fixedColumns, &grid.defaultRowHeight,
-                            &grid.defaultColumnWidth, &grid.gridColour, &grid.backgroundColour,
-                            &grid.textColour}) {
+    for (std::int32_t* v :
+         {&grid.fixedRows, &grid.fixedColumns, &grid.defaultRowHeight, &grid.defaultColumnWidth,
+          &grid.gridColour, &grid.backgroundColour, &grid.textColour}) {
         in.i32(*v);
     }
     for (std::int32_t& v : grid.displaySettings) {
         in.i32(v);
     }
-    for (std::int32_t* v : {&grid.alternateLines, &grid.alternateByRows, &grid.oddLineColour,
-                            &grid.evenLineColour}) {
+    for (std::int32_t* v :
+         {&grid.alternateLines, &grid.alternateByRows, &grid.oddLineColour, &grid.evenLineColour}) {
         in.i32(*v);
     }
     for (std::int32_t* v : {&n.columnTypes, &n.merged, &n.cells, &n.fonts, &n.backgrounds,
@@ -324,8 +331,7 @@ std::string encodeGridFile(const GridModel& grid) {
                c.background != grid.backgroundColour;
     };
     const auto textColour = [&](const GridCell& c) {
-        return c.textColour >= 0 && c.textColour <= kMaxColour &&
-               c.textColour != grid.textColour;
+        return c.textColour >= 0 && c.textColour <= kMaxColour && c.textColour != grid.textColour;
     };
     const auto formatted = [](const GridCell& c) { return c.format != kFormatLeft; };
     const auto countCells = [&](auto pred) {
@@ -341,20 +347,19 @@ std::string encodeGridFile(const GridModel& grid) {
     out.append(4, '\0');
 
     const std::size_t blockStart = out.size();
-    for (std::int32_t v : {rows, columns, grid.fixedRows, grid.fixedColumns,
-                           grid.defaultRowHeight, grid.defaultColumnWidth, grid.gridColour,
-                           grid.backgroundColour, grid.textColour}) {
+    for (std::int32_t v :
+         {rows, columns, grid.fixedRows, grid.fixedColumns, grid.defaultRowHeight,
+          grid.defaultColumnWidth, grid.gridColour, grid.backgroundColour, grid.textColour}) {
         putI32(out, v);
     }
     for (std::int32_t v : grid.displaySettings) {
         putI32(out, v);
     }
-    for (std::int32_t v : {grid.alternateLines, grid.alternateByRows, grid.oddLineColour,
-                           grid.evenLineColour, std::int32_t(grid.columnTypes.size()),
-                           std::int32_t(grid.mergedRanges.size()),
-                           countCells([](const GridCell& c) { return !c.text.empty(); }), fonts,
-                           countCells(background), countCells(textColour),
-                           countCells(formatted)}) {
+    for (std::int32_t v :
+         {grid.alternateLines, grid.alternateByRows, grid.oddLineColour, grid.evenLineColour,
+          std::int32_t(grid.columnTypes.size()), std::int32_t(grid.mergedRanges.size()),
+          countCells([](const GridCell& c) { return !c.text.empty(); }), fonts,
+          countCells(background), countCells(textColour), countCells(formatted)}) {
         putI32(out, v);
     }
     // N8 to N13 and the settings from offset 136 on: none, zeros and empty texts.
@@ -379,8 +384,8 @@ std::string encodeGridFile(const GridModel& grid) {
         }
     }
     for (const GridMergedRange& m : grid.mergedRanges) {
-        for (std::int32_t v : {m.anchorRow, m.anchorColumn, m.firstRow, m.firstColumn,
-                               m.lastRow, m.lastColumn}) {
+        for (std::int32_t v :
+             {m.anchorRow, m.anchorColumn, m.firstRow, m.firstColumn, m.lastRow, m.lastColumn}) {
             putI32(out, v);
         }
     }

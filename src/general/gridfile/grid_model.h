@@ -12,9 +12,9 @@ namespace ovax::general {
 
 // Cell formats are DrawText flag sets: left-aligned, vertically centred, one line, no
 // prefix processing; the centred form adds the horizontal centring bit.
-constexpr std::int32_t kFormatLeft = 2084;    // 0x824
-constexpr std::int32_t kFormatCentre = 2085;  // 0x825
-constexpr std::int32_t kNoColour = -1;        // the grid's default colour
+constexpr std::int32_t kFormatLeft = 2084;     // 0x824
+constexpr std::int32_t kFormatCentre = 2085;   // 0x825
+constexpr std::int32_t kNoColour = -1;         // the grid's default colour
 constexpr std::int32_t kMaxColour = 0xFFFFFF;  // 0x00BBGGRR
 
 struct GridCell {
@@ -84,9 +84,7 @@ struct GridModel {
     bool contains(int row, int column) const {
         return row >= 0 && column >= 0 && row < rowCount() && column < columnCount();
     }
-    bool isConsistent() const {
-        return cells.size() == rowHeights.size() * columnWidths.size();
-    }
+    bool isConsistent() const { return cells.size() == rowHeights.size() * columnWidths.size(); }
 
     // Changes the counts keeping every cell that stays; new rows and columns take the
     // default height and width.
