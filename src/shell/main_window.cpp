@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "editor/enter_editor.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "shell/general_side.h"
@@ -92,8 +94,12 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
         button->installEventFilter(this);
     }
 
-    // The editor's part connects 进入编辑器按钮 (EnterEditor) where the program is put
-    // together (application.cpp).
+    connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
+        editor::EnterEditor(*this, ui::DataFolder(), objects_.importChannel(), [this] {
+            player_->loader().ResetPlayer();
+            panel_->clearFormatButton()->setEnabled(false);
+        });
+    });
 }
 
 MainWindow::~MainWindow() = default;

@@ -2,7 +2,9 @@
 // and the shutdown sequence.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
@@ -28,6 +30,7 @@
 #include "ui/qt_print.h"
 #include "ui/scripted_prompts.h"
 #include "ui/spin_edit.h"
+#include "ui/texts.h"
 #include "ui/window_flags.h"
 
 namespace ovax::shell {
@@ -260,6 +263,32 @@ TEST_F(MainWindowTest, ShutdownClosesTheShowAndTheGeneralPlayerFirst) {
     EXPECT_FALSE(storage::TableEngine::instance().setCurrent("opened"));
     // The file is free again for the next start.
     EXPECT_TRUE(storage::TableEngine::instance().open(show.toStdString(), "opened"));
+}
+
+TEST_F(MainWindowTest, EnteringTheEditorEmptiesThePlayer) {
+    QStandardPaths::setTestModeEnabled(true);  // the editor keeps its catalogue there
+    QTemporaryDir dir;
+    const QString show = dir.filePath("e.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
+    prompts_.queueFile(show);
+    window_.playerPanel().openButton()->click();
+    ASSERT_TRUE(window_.playerPanel().clearFormatButton()->isEnabled());
+    window_.show();
+
+    bool editorShown = false;
+    QTimer::singleShot(100, [&editorShown] {
+        if (QWidget* editor = QApplication::activeModalWidget()) {
+            editorShown = true;
+            editor->close();
+        }
+    });
+    window_.playerPanel().enterEditorButton()->click();
+    EXPECT_TRUE(editorShown);
+    EXPECT_FALSE(storage::TableEngine::instance().setCurrent("opened"));
+    EXPECT_EQ(window_.playerPanel().grid()->gridRowCount(), 1);
+    EXPECT_FALSE(window_.playerPanel().clearFormatButton()->isEnabled());
+    EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle());
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileBlocked) {
