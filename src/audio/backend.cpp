@@ -278,7 +278,10 @@ bool Backend::buffered(int frames) noexcept {
     bool all = true;
     for (auto& slot : slots_) {
         if (Stream* stream = slot.load()) {
-            all = all && stream->hasBuffered(frames);
+            if (!stream->hasBuffered(frames)) {
+                stream->wakeDecoder();
+                all = false;
+            }
         }
     }
     callbacksInside_.fetch_sub(1);

@@ -15,7 +15,9 @@ public:
     // Writes frames interleaved stereo 16-bit frames. Runs in the audio callback; never
     // blocks, allocates or logs.
     virtual void render(std::int16_t* out, int frames) noexcept = 0;
-    // True when every playing stream has frames decoded ahead (or has ended).
+    // True when every playing stream has frames decoded ahead (or has ended); wakes the
+    // decoders that have not. Not for the audio callback: a sink that renders on demand
+    // asks it before render().
     virtual bool buffered(int frames) noexcept = 0;
 };
 

@@ -46,6 +46,9 @@ public:
     // Callback side: runs in the audio callback; never blocks, allocates or logs.
     void mixInto(float* mix, int frames) noexcept;
     bool hasBuffered(int frames) const noexcept;
+    // Not for the audio callback (it makes a system call): lets a waiting decoder fill the
+    // ring now rather than at its next look.
+    void wakeDecoder() { wake_.notify_all(); }
 
 private:
     void decodeLoop();
