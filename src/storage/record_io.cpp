@@ -1,6 +1,5 @@
 #include "storage/record_io.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,8 +95,9 @@ bool writeRegion(int fd, std::int64_t position, std::int64_t length,
 }
 
 std::int64_t fileSizeOf(int fd) {
-    struct stat info = {};
-    return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+    // Seeking to the end is the cheapest way to learn the size; every read and write of
+    // the engine gives its position itself, so the file offset it moves is never used.
+    return static_cast<std::int64_t>(::lseek(fd, 0, SEEK_END));
 }
 
 }  // namespace ovax::storage
