@@ -95,6 +95,9 @@ void EditorImportFolderOf500Mp3(benchmark::State& state) {
     state.counters["import_vs_measure"] = importMs / measureMs;
     state.counters["import_vs_2s_budget"] = importMs / n / 2000.0;
 }
-BENCHMARK(EditorImportFolderOf500Mp3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EditorImportFolderOf500Mp3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -144,7 +144,7 @@ void EditorWindow::readCatalogueNames() {
     auto& engine = storage::TableEngine::instance();
     QStringList names;
     storage::EnsureCatalogue(QFile::encodeName(dataFolder_).toStdString());
-    if (engine.setCurrent("connection")) {
+    if (engine.setCurrent(storage::ALIAS_CATALOGUE)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {
             engine.goTo(r);

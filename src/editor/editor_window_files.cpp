@@ -9,13 +9,14 @@
 #include "editor/editor_texts.h"
 #include "editor/editor_window.h"
 #include "editor/show_io.h"
+#include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "ui/texts.h"
 
 namespace ovax::editor {
 namespace {
 
-const char* const kEditedAlias = "tempfile";
+const std::string kEditedAlias(storage::ALIAS_EDITOR);
 
 // A show larger than this is a typing slip, and would take the grid's memory with it.
 constexpr int kMaxNewRows = 9999;

@@ -5,13 +5,14 @@
 #include <QWidget>
 
 #include "editor/editor_window.h"
+#include "storage/show_document.h"
 #include "storage/table_engine.h"
 
 namespace ovax::editor {
 
 void EnterEditor(QWidget& mainWindow, const QString& dataFolder, audio::AudioChannel& importChannel,
                  const std::function<void()>& resetPlayer) {
-    if (storage::TableEngine::instance().setCurrent("opened") && resetPlayer) {
+    if (storage::TableEngine::instance().setCurrent(storage::ALIAS_PLAYER) && resetPlayer) {
         resetPlayer();
     }
     mainWindow.showMinimized();

@@ -18,7 +18,7 @@
 namespace ovax::editor {
 namespace {
 
-const char* const kCatalogueAlias = "connection";
+const std::string kCatalogueAlias(storage::ALIAS_CATALOGUE);
 constexpr int kWidth = 176;
 constexpr int kHeight = 354;
 

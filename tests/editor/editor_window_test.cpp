@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -440,13 +441,24 @@ TEST_F(EditorTest, EnterEditorResetsThePlayerAndRestoresTheMainWindow) {
     int resets = 0;
     bool editorSeen = false;
     bool mainMinimised = false;
+    bool modalAfterMessage = false;
     QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<EditorWindow*>(QApplication::activeModalWidget());
+        QPointer<EditorWindow> editor =
+            qobject_cast<EditorWindow*>(QApplication::activeModalWidget());
         editorSeen = editor != nullptr;
         mainMinimised = mainWindow.isMinimized();
-        if (editor) {
-            editor->close();
+        if (!editor) {
+            return;
         }
+        // A message box pauses always-on-top; the modal run must go on through it.
+        prompts_.queueText("0");
+        editor->newShow();
+        QTimer::singleShot(50, [&, editor] {
+            modalAfterMessage = editor && QApplication::activeModalWidget() == editor;
+            if (editor) {
+                editor->close();
+            }
+        });
     });
     EnterEditor(mainWindow, dataFolder(), channel_, [&] {
         ++resets;
@@ -455,6 +467,7 @@ TEST_F(EditorTest, EnterEditorResetsThePlayerAndRestoresTheMainWindow) {
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(editorSeen);
     EXPECT_TRUE(mainMinimised);
+    EXPECT_TRUE(modalAfterMessage);
     EXPECT_FALSE(mainWindow.isMinimized());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(std::abs(mainWindow.frameGeometry().center().x() - screen.center().x()), 1);
