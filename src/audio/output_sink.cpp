@@ -20,9 +20,6 @@ bool SdlSink::open(Renderer& renderer) {
     if (device_ != 0) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
-    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -31,9 +28,22 @@ bool SdlSink::open(Renderer& renderer) {
     want.callback = sdlCallback;
     want.userdata = &renderer;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (device_ == 0 && SDL_AudioInit("dummy") == 0) {
+        // A machine without a sound device still plays, silently and in real time, so
+        // positions move as the player expects.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        dummyDriver_ = device_ != 0;
+        if (device_ == 0) {
+            SDL_AudioQuit();
+        }
+    }
     if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -46,7 +56,12 @@ void SdlSink::close() {
     }
     SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (dummyDriver_) {
+        SDL_AudioQuit();
+        dummyDriver_ = false;
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool ManualSink::open(Renderer& renderer) {

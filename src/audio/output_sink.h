@@ -38,6 +38,7 @@ public:
 
 private:
     std::uint32_t device_ = 0;
+    bool dummyDriver_ = false;  // no sound device: SDL's dummy driver keeps time instead
 };
 
 // Renders on demand in the calling thread, so engine tests get exact output.
