@@ -1,6 +1,8 @@
 // The engine's registry, cursor, lookup and error cases.
 #include <unistd.h>
 
+#include <thread>
+
 #include "storage/errors.h"
 #include "test_support.h"
 
@@ -223,6 +225,18 @@ TEST_F(Engine, RecordsAppendedByAnotherWriterAreSeenAtOnce) {
     EXPECT_EQ(engine.recordCount(), 2);
     ASSERT_TRUE(engine.goTo(2));
     EXPECT_EQ(engine.readField(1), "bbbbbbbb");
+}
+
+TEST_F(Engine, TheLastErrorBelongsToEachThread) {
+    EXPECT_FALSE(engine.open(dir.file("missing.tbl"), "t"));
+    int seenByOtherThread = 1;
+    std::thread other([&] {
+        seenByOtherThread = TableEngine::lastError();
+        engine.setCurrent("nothing");
+    });
+    other.join();
+    EXPECT_EQ(seenByOtherThread, ERR_OK);
+    EXPECT_EQ(TableEngine::lastError(), ERR_FILE_NOT_FOUND);
 }
 
 TEST(ErrorTexts, CoverTheEngineCodes) {
