@@ -186,6 +186,16 @@ void EditorGrid::moveCursorRow(int step) {
     }
 }
 
+void EditorGrid::commitInPlaceEdit() {
+    if (state() != EditingState) {
+        return;
+    }
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void EditorGrid::onDoubleClicked(int, int clickedColumn) {
     const int row = cursorRow();
     const int column = cursorColumn();

@@ -50,6 +50,8 @@ public:
     // Whether key presses may start editing the current cell (after a double-click on
     // column 1 or 2, until the cursor moves).
     bool inPlaceEditing() const { return editTriggers() != NoEditTriggers; }
+    // Puts the text of a cell being edited in place into the grid and closes its editor.
+    void commitInPlaceEdit();
 
 signals:
     // A double-click on a column other than 1 and 2, for the row editor.

@@ -125,7 +125,7 @@ void EditorWindow::buildControls() {
     grid_->setObjectName(QStringLiteral("高级表格1"));
     grid_->setEnabled(false);
     connect(grid_, &EditorGrid::rowEditorRequested, this, [this](int row) {
-        if (rowEditorOpener_) {
+        if (rowEditorOpener_ && !importing_) {
             rowEditorOpener_(*this, row);
         }
     });

@@ -49,6 +49,7 @@ bool EditorWindow::refuseWhileNewShowPending() {
 }
 
 bool EditorWindow::settleUnsavedChanges() {
+    grid_->commitInPlaceEdit();
     if (!changed_) {
         return true;
     }
@@ -131,6 +132,7 @@ bool EditorWindow::saveShow() {
     if (importing_) {
         return false;
     }
+    grid_->commitInPlaceEdit();
     if (newShowPending_) {
         return saveShowAs();
     }
@@ -145,6 +147,7 @@ bool EditorWindow::saveShowAs() {
     if (importing_) {
         return false;
     }
+    grid_->commitInPlaceEdit();
     QString name =
         ui::prompts().saveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
     if (name.isEmpty()) {

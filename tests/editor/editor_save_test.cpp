@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QLineEdit>
 #include <csignal>
 
 #include "editor/editor_test_support.h"
@@ -70,6 +71,25 @@ TEST_F(SaveTest, ClosingWithChangesAsks) {
     EXPECT_TRUE(w.close());
     EXPECT_EQ(fileBytes(path_), original_);
     EXPECT_FALSE(storage::TableEngine::instance().isOpen(path_.toStdString()));
+}
+
+TEST_F(SaveTest, AnEditStillOpenInACellCounts) {
+    EditorWindow& w = openWindow();
+    path_ = pathIn("typed.ovx");
+    writeShowFile(path_, {showRecord("a", "", "/a.mp3")});
+    prompts_.queueFile(path_);
+    click("按钮3");
+    EditorGrid& grid = w.grid();
+    grid.moveCursorTo(1, 2);
+    grid.editItem(grid.item(0, 2));
+    auto* edit = qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(0, 2)));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("typed, not yet left");
+    prompts_.clear();
+    prompts_.queueAnswer(Answer::Save);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(askedToSave());
+    EXPECT_EQ(readShowFile(path_)[0][1], "typed, not yet left");
 }
 
 TEST_F(SaveTest, ClosingWithChangesCanSaveThem) {
@@ -205,6 +225,7 @@ TEST_F(SaveTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
     }
     ASSERT_EQ(prompts_.shown().size(), 1);
     EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_TRUE(prompts_.shown()[0].text.contains("行")) << prompts_.shown()[0].text.toStdString();
     EXPECT_FALSE(anySuccessReported());
     EXPECT_EQ(fileBytes(path_), original_);
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(' ').toStdString();
