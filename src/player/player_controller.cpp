@@ -6,13 +6,14 @@
 
 namespace ovax::player {
 
-PlayerController::PlayerController(PlayerPanel& panel, audio::AudioChannel& showChannel,
+PlayerController::PlayerController(PlayerPanel& panel,
+                                   std::shared_ptr<audio::AudioChannel> showChannel,
                                    QObject* parent)
     : QObject(parent),
       panel_(panel),
-      showChannel_(showChannel),
+      showChannel_(std::move(showChannel)),
       state_(panel),
-      loader_(panel, state_, showChannel) {
+      loader_(panel, state_, *showChannel_) {
     connect(panel_.openButton(), &QAbstractButton::clicked, this,
             [this] { loader_.openFromButton(); });
     // A click on a data row moves the current cell; that describes the row in the tooltip.

@@ -21,13 +21,17 @@ class PlayerPanel;
 class PlayerController : public QObject {
     Q_OBJECT
 public:
-    PlayerController(PlayerPanel& panel, audio::AudioChannel& showChannel,
+    // showChannel is shared so that a fade-in worker can keep it alive while it runs.
+    PlayerController(PlayerPanel& panel, std::shared_ptr<audio::AudioChannel> showChannel,
                      QObject* parent = nullptr);
 
     PlayerPanel& panel() { return panel_; }
     PlayerState& state() { return state_; }
     ShowLoader& loader() { return loader_; }
-    audio::AudioChannel& showChannel() { return showChannel_; }
+    audio::AudioChannel& showChannel() { return *showChannel_; }
+    const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const {
+        return showChannel_;
+    }
 
     // Right after the last step of the start-up sequence: the grid, then the show named
     // on the command line (the window title holds it).
@@ -41,7 +45,7 @@ public:
 
 private:
     PlayerPanel& panel_;
-    audio::AudioChannel& showChannel_;
+    std::shared_ptr<audio::AudioChannel> showChannel_;
     PlayerState state_;
     ShowLoader loader_;
     SharedFadeLock fadeLock_;

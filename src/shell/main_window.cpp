@@ -58,7 +58,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
 
     panel_ = new player::PlayerPanel(this);
     panel_->setGeometry(0, 84, 800, 441);
-    player_ = new player::PlayerController(*panel_, objects_.showChannel(), this);
+    player_ = new player::PlayerController(*panel_, objects_.sharedShowChannel(), this);
 
     buildBanners();
 

@@ -48,9 +48,8 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedPrompts prompts_;
-    audio::AudioChannel channel_;
     PlayerPanel panel_;
-    PlayerController controller_{panel_, channel_};
+    PlayerController controller_{panel_, std::make_shared<audio::AudioChannel>()};
 };
 
 TEST_F(ShowLoadingTest, StartStateOfThePanel) {
