@@ -6,16 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <cerrno>
 
 namespace ovax::shell {
 
 QString InstanceLock::defaultFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists()) {
-        return runtime;
-    }
-    return QDir::tempPath();
+    // $XDG_RUNTIME_DIR; without it Qt makes a private folder of this user's in the temp
+    // folder, so two users never share (or block each other with) one lock file.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
 InstanceLock::Result InstanceLock::acquire(const QString& folder, const QString& executableName,

@@ -1,6 +1,7 @@
 #pragma once
 // The single-instance lock: an flock on "<executable file name>.lock" in $XDG_RUNTIME_DIR
-// (else the temp folder). The kernel drops it when the process ends, however it ends.
+// (else a private folder of the user's in the temp folder). The kernel drops it when the
+// process ends, however it ends.
 
 #include <QString>
 #include <memory>

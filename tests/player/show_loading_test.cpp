@@ -184,6 +184,18 @@ TEST_F(ShowLoadingTest, OpenAtStartupTakesThePathFromTheTitle) {
     EXPECT_TRUE(prompts_.shown().isEmpty());
 }
 
+TEST_F(ShowLoadingTest, OpenAtStartupRefusesATableThatIsNoShow) {
+    const QString catalogue = path("connection.set");
+    ASSERT_TRUE(testing::writeCatalogue(catalogue));
+    panel_.setWindowTitle(ui::ProgramTitle() + catalogue);
+    controller_.startUp();
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_FALSE(showOpen());
+    EXPECT_FALSE(grid().isEnabled());
+    EXPECT_FALSE(panel_.playPauseButton()->isEnabled());
+}
+
 TEST_F(ShowLoadingTest, OpenAtStartupOfAMissingShowKeepsTheTitle) {
     const QString title = ui::ProgramTitle() + path("gone.ovx");
     panel_.setWindowTitle(title);
