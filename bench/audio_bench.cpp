@@ -71,7 +71,8 @@ private:
     std::shared_ptr<ManualSink> sink_ = std::make_shared<ManualSink>();
 };
 
-// Load, Play, until the device gets real frames: what starting a cue costs.
+// Load, Play from the start as the show player does, until the device gets real frames:
+// what starting a cue costs (the previous stream of the channel is freed on the way).
 void BM_LoadToFirstFrame(benchmark::State& state) {
     const std::string& file = fiveMinuteMp3();
     if (file.empty()) {
@@ -81,7 +82,7 @@ void BM_LoadToFirstFrame(benchmark::State& state) {
     ManualDevice device;
     AudioChannel channel;
     for (auto _ : state) {
-        if (channel.load(file) == 0 || !channel.play(false)) {
+        if (channel.load(file) == 0 || !channel.play(true)) {
             state.SkipWithError("load failed");
             break;
         }

@@ -119,7 +119,8 @@ bool Backend::play(std::uint32_t handle, bool restart) {
     if (!stream || !openDevice()) {
         return false;
     }
-    if (restart) {
+    // A stream still at its start needs no seek: its ring begins with frame 0.
+    if (restart && stream->positionFrames() != 0) {
         stream->setAttached(false);
         waitForCallback();
         const bool sought = stream->seekDetached(0);

@@ -256,16 +256,13 @@ bool Decoder::decodeMore(std::vector<StereoFrame>& out) {
             gotFrame = true;
             continue;
         }
-        if (received == AVERROR_EOF || (received != AVERROR(EAGAIN) && inputEnded_)) {
+        if (received == AVERROR_EOF || inputEnded_) {  // drained, or a decoder that cannot
             flushResampler(out);
             atEnd_ = true;
             return true;
         }
         if (gotFrame) {
             return true;
-        }
-        if (inputEnded_) {
-            continue;
         }
         if (av_read_frame(format_.get(), packet_.get()) < 0) {
             inputEnded_ = true;
