@@ -29,9 +29,7 @@ public:
     PlayerState& state() { return state_; }
     ShowLoader& loader() { return loader_; }
     audio::AudioChannel& showChannel() { return *showChannel_; }
-    const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const {
-        return showChannel_;
-    }
+    const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const { return showChannel_; }
 
     // Right after the last step of the start-up sequence: the grid, then the show named
     // on the command line (the window title holds it).

@@ -79,8 +79,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     spectrumTimer_ = makeTimer("频谱时钟", this);
 }
 
-ui::PictureButton* PlayerPanel::pictureButton(const char* name, int x,
-                                              const QStringList& faces) {
+ui::PictureButton* PlayerPanel::pictureButton(const char* name, int x, const QStringList& faces) {
     auto* button = new ui::PictureButton(page_);
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(x, kButtonY, kButtonSide, kButtonSide);

@@ -38,20 +38,20 @@ public:
     explicit PlayerPanel(QWidget* parent = nullptr);
 
     QWidget* page() const { return page_; }
-    ui::Grid* grid() const { return grid_; }                          // 高级表格1
-    QGroupBox* spectrumGroup() const { return spectrumGroup_; }       // 分组框2
-    audio::SpectrumView* spectrumBox() const { return spectrumBox_; }  // 图片框3
-    InfoGroup* info() const { return info_; }                         // 分组框1
+    ui::Grid* grid() const { return grid_; }                               // 高级表格1
+    QGroupBox* spectrumGroup() const { return spectrumGroup_; }            // 分组框2
+    audio::SpectrumView* spectrumBox() const { return spectrumBox_; }      // 图片框3
+    InfoGroup* info() const { return info_; }                              // 分组框1
     ui::PictureButton* enterEditorButton() const { return enterEditor_; }  // 进入编辑器按钮
-    ui::PictureButton* openButton() const { return open_; }           // 打开ovx文件按钮
-    ui::PictureButton* playPauseButton() const { return playPause_; }  // 播放暂停按钮
-    ui::PictureButton* stopButton() const { return stop_; }           // 停止按钮
-    ui::PictureButton* hostModeButton() const { return hostMode_; }   // 主持模式按钮
-    QPushButton* clearFormatButton() const { return clearFormat_; }   // 清除格式按钮
-    QSlider* progressSlider() const { return progress_; }             // 播放进度条
-    QTimer* loopTimer() const { return loopTimer_; }                  // 循环播放时钟
-    QTimer* progressTimer() const { return progressTimer_; }          // 更新播放进度条时钟
-    QTimer* spectrumTimer() const { return spectrumTimer_; }          // 频谱时钟
+    ui::PictureButton* openButton() const { return open_; }                // 打开ovx文件按钮
+    ui::PictureButton* playPauseButton() const { return playPause_; }      // 播放暂停按钮
+    ui::PictureButton* stopButton() const { return stop_; }                // 停止按钮
+    ui::PictureButton* hostModeButton() const { return hostMode_; }        // 主持模式按钮
+    QPushButton* clearFormatButton() const { return clearFormat_; }        // 清除格式按钮
+    QSlider* progressSlider() const { return progress_; }                  // 播放进度条
+    QTimer* loopTimer() const { return loopTimer_; }                       // 循环播放时钟
+    QTimer* progressTimer() const { return progressTimer_; }  // 更新播放进度条时钟
+    QTimer* spectrumTimer() const { return spectrumTimer_; }  // 频谱时钟
 
     // Paints 图片框3 black, erasing the last spectrum frame.
     void blankSpectrum();

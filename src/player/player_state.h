@@ -20,12 +20,12 @@ public:
     int currentRow() const;
     void setCurrentRow(const QString& text);
 
-    QString segmentName() const;  // 当前环节名称标签
-    QString songName() const;     // 当前歌曲标签
-    QString startText() const;    // 起点标签
-    QString endText() const;      // 终点标签
-    QString durationText() const; // 时长标签
-    QString positionText() const; // 正在播放时间标签
+    QString segmentName() const;   // 当前环节名称标签
+    QString songName() const;      // 当前歌曲标签
+    QString startText() const;     // 起点标签
+    QString endText() const;       // 终点标签
+    QString durationText() const;  // 时长标签
+    QString positionText() const;  // 正在播放时间标签
     void setPositionText(const QString& text);
     void setPassNumber(int pass);  // 已播放次数标签
 

@@ -95,8 +95,8 @@ void ShowLoader::setUpGrid() {
     ui::Grid& grid = *panel_.grid();
     grid.clearContents();
     grid.setGridRowCount(1);
-    grid.setHeaderTexts({QStringLiteral("序号"), QStringLiteral("环节"),
-                         QStringLiteral("播放提示"), QStringLiteral("歌曲名称")});
+    grid.setHeaderTexts({QStringLiteral("序号"), QStringLiteral("环节"), QStringLiteral("播放提示"),
+                         QStringLiteral("歌曲名称")});
     grid.setColumnWidths({40, 120, 140, 175});
     for (int c = 0; c < grid.columnCount(); ++c) {
         grid.horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
@@ -118,8 +118,7 @@ void ShowLoader::FillPlayerGrid() {
     grid.setUpdatesEnabled(true);
     grid.setCurrentGridCell(1, kColumnSegment);
     panel_.playPauseButton()->setEnabled(true);
-    grid.setCellAlignment(1, kColumnSegment, count, kColumnSong,
-                          Qt::AlignLeft | Qt::AlignVCenter);
+    grid.setCellAlignment(1, kColumnSegment, count, kColumnSong, Qt::AlignLeft | Qt::AlignVCenter);
     grid.setEnabled(true);
 }
 
@@ -142,9 +141,8 @@ void ShowLoader::openFromButton() {
         ResetPlayer();
     }
     panel_.grid()->setGridRowCount(1);
-    const QString path =
-        ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
-                               QStringLiteral("ovx文件|*.ovx"));
+    const QString path = ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"),
+                                                ui::DataFolder(), QStringLiteral("ovx文件|*.ovx"));
     if (!openShow(path)) {
         return;
     }

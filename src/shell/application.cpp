@@ -27,8 +27,7 @@ int runApplication(int argc, char** argv) {
     MainWindow window(objects);
 
     ChannelBackendChecks checks(objects.showChannel());
-    if (runStartup(window, StartupEnvironment::ofProcess(checks), &lock) ==
-        StartupOutcome::Ended) {
+    if (runStartup(window, StartupEnvironment::ofProcess(checks), &lock) == StartupOutcome::Ended) {
         return 0;
     }
     window.show();

@@ -76,7 +76,8 @@ QString quoteExecArgument(const QString& argument) {
 }
 
 QByteArray desktopEntryText(const QString& executablePath) {
-    QString text = QString::fromUtf8(resource(QStringLiteral(":/shell/xdg/ovax-player.desktop.in")));
+    QString text =
+        QString::fromUtf8(resource(QStringLiteral(":/shell/xdg/ovax-player.desktop.in")));
     text.replace(QStringLiteral("@EXEC@"), quoteExecArgument(executablePath));
     return text.toUtf8();
 }
@@ -89,7 +90,8 @@ AssociationChanges writeFileAssociation(const QString& dataHome, const QString& 
     changed.desktopEntry = writeIfChanged(paths.desktopEntry, desktopEntryText(executablePath));
     changed.icon = writeIfChanged(paths.icon, resource(QStringLiteral(":/shell/ovax-player.svg")));
     if (changed.mimePackage && run) {
-        run(QStringLiteral("update-mime-database"), {QDir(dataHome).filePath(QStringLiteral("mime"))});
+        run(QStringLiteral("update-mime-database"),
+            {QDir(dataHome).filePath(QStringLiteral("mime"))});
     }
     if (changed.desktopEntry && run) {
         run(QStringLiteral("update-desktop-database"),

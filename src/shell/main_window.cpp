@@ -9,8 +9,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "editor/enter_editor.h"
+#include "player/info_group.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "shell/general_side.h"
@@ -25,7 +26,6 @@
 #include "shell/window_texts.h"
 #include "ui/picture_button.h"
 #include "ui/spin_edit.h"
-#include "player/info_group.h"
 #include "ui/texts.h"
 #include "ui/window_flags.h"
 
@@ -131,8 +131,8 @@ void MainWindow::buildBanners() {
     bottomBanner_->setGeometry(-1, 504, 805, 44);
     bottomBanner_->setPixmap(
         renderSvg(QStringLiteral(":/shell/banner-bottom.svg"), bottomBanner_->size()));
-    bottomText_ = new QLabel(texts::kSlogan + QStringLiteral("   ") + texts::kCredits,
-                             bottomBanner_);
+    bottomText_ =
+        new QLabel(texts::kSlogan + QStringLiteral("   ") + texts::kCredits, bottomBanner_);
     bottomText_->setObjectName(QStringLiteral("透明标签2"));
     bottomText_->setGeometry(40, 8, 712, 28);
     bottomText_->setStyleSheet(QStringLiteral("color: #0b3f96; background: transparent;"));

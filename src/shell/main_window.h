@@ -36,7 +36,7 @@ public:
 
     player::PlayerPanel& playerPanel() { return *panel_; }
     player::PlayerController& player() { return *player_; }
-    QTabBar* tabBar() const { return tabBar_; }              // 选择夹2
+    QTabBar* tabBar() const { return tabBar_; }                 // 选择夹2
     QTimer* playOrderTimer() const { return playOrderTimer_; }  // 播放顺序时钟
     QString statusText() const;
 

@@ -31,9 +31,9 @@ StartupOutcome runStartup(MainWindow& window, const StartupEnvironment& env,
                           std::unique_ptr<InstanceLock>* lock) {
     ui::Prompts& prompts = ui::prompts();
 
-    window.placeVertically();                 // 1
-    window.setDropTarget(true);               // 2
-    QDir().mkpath(env.dataFolder);            // 3, failures ignored
+    window.placeVertically();       // 1
+    window.setDropTarget(true);     // 2
+    QDir().mkpath(env.dataFolder);  // 3, failures ignored
     // 4: the backend's libraries are linked into the program; there is no folder to choose.
 
     if (env.checks->backendVersion() != audio::EXPECTED_BACKEND_VERSION) {  // 5
@@ -41,8 +41,7 @@ StartupOutcome runStartup(MainWindow& window, const StartupEnvironment& env,
         return StartupOutcome::Ended;
     }
     if (!env.checks->loadPlugins()) {  // 6
-        prompts.message(nullptr, pluginsMissingMessage(), texts::kPluginsTitle,
-                        ui::Icon::Warning);
+        prompts.message(nullptr, pluginsMissingMessage(), texts::kPluginsTitle, ui::Icon::Warning);
         return StartupOutcome::Ended;
     }
     const QString executableName = QFileInfo(env.executablePath).fileName();  // 7
@@ -51,9 +50,9 @@ StartupOutcome runStartup(MainWindow& window, const StartupEnvironment& env,
         prompts.message(nullptr, texts::kSecondCopy, texts::kSecondCopyTitle, ui::Icon::Warning);
         return StartupOutcome::Ended;
     }
-    window.player().setFadeLock(std::make_shared<player::FadeLock>());  // 8
-    window.setWindowTitle(ui::ProgramTitle());                           // 9
-    writeFileAssociation(env.dataHome, env.executablePath, env.runTool);  // 10
+    window.player().setFadeLock(std::make_shared<player::FadeLock>());       // 8
+    window.setWindowTitle(ui::ProgramTitle());                               // 9
+    writeFileAssociation(env.dataHome, env.executablePath, env.runTool);     // 10
     if (const auto path = showArgument(env.arguments, env.currentFolder)) {  // 11
         window.setWindowTitle(ui::ProgramTitle() + *path);
     }

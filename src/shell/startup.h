@@ -22,9 +22,9 @@ struct StartupEnvironment {
     QStringList arguments;  // the command line after the program's own name
     QString currentFolder;  // relative command-line paths are taken against it
     QString executablePath;
-    QString dataFolder;   // DataFolder
-    QString lockFolder;   // where the instance lock lives
-    QString dataHome;     // where the file association is written
+    QString dataFolder;  // DataFolder
+    QString lockFolder;  // where the instance lock lives
+    QString dataHome;    // where the file association is written
     BackendChecks* checks = nullptr;
     ToolRunner runTool = runDetached;
 

@@ -94,8 +94,7 @@ void Grid::setCurrentGridCell(int row, int column) {
     }
 }
 
-void Grid::setCellAlignment(int row1, int column1, int row2, int column2,
-                            Qt::Alignment alignment) {
+void Grid::setCellAlignment(int row1, int column1, int row2, int column2, Qt::Alignment alignment) {
     for (int r = std::max(1, row1); r <= std::min(row2, rowCount()); ++r) {
         for (int c = std::max(0, column1); c <= std::min(column2, columnCount() - 1); ++c) {
             if (QTableWidgetItem* it = itemAt(r, c, true)) {
@@ -105,8 +104,7 @@ void Grid::setCellAlignment(int row1, int column1, int row2, int column2,
     }
 }
 
-void Grid::setCellBackground(int row1, int column1, int row2, int column2,
-                             const QColor& colour) {
+void Grid::setCellBackground(int row1, int column1, int row2, int column2, const QColor& colour) {
     for (int r = std::max(1, row1); r <= std::min(row2, rowCount()); ++r) {
         for (int c = std::max(0, column1); c <= std::min(column2, columnCount() - 1); ++c) {
             if (QTableWidgetItem* it = itemAt(r, c, true)) {

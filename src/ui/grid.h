@@ -37,8 +37,7 @@ public:
     void setCurrentGridCell(int row, int column);
 
     // Applies to every existing data cell in the rectangle (rows >= 1).
-    void setCellAlignment(int row1, int column1, int row2, int column2,
-                          Qt::Alignment alignment);
+    void setCellAlignment(int row1, int column1, int row2, int column2, Qt::Alignment alignment);
     void setCellBackground(int row1, int column1, int row2, int column2, const QColor& colour);
     QColor cellBackground(int row, int column) const;
 

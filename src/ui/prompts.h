@@ -18,8 +18,7 @@ public:
     virtual ~Prompts() = default;
 
     // A message box with one OK button.
-    virtual void message(QWidget* parent, const QString& text, const QString& title,
-                         Icon icon) = 0;
+    virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
     // A question with the given buttons; the answer is one of them (Cancel when closed).
     virtual Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
                        const QList<Answer>& buttons) = 0;

@@ -61,8 +61,7 @@ QString qtFilter(const QString& filter) {
 
 class QtPrompts final : public Prompts {
 public:
-    void message(QWidget* parent, const QString& text, const QString& title,
-                 Icon icon) override {
+    void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
         box.exec();
@@ -96,8 +95,8 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, folder, qtFilter(filter));
     }
 
-    std::optional<QString> promptText(QWidget* parent, const QString& text,
-                                      const QString& title, const QString& initial) override {
+    std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,
+                                      const QString& initial) override {
         OnTopPause pause(parent);
         bool ok = false;
         const QString entered =

@@ -60,8 +60,8 @@ void ScriptedPrompts::message(QWidget* parent, const QString& text, const QStrin
     record(s);
 }
 
-Answer ScriptedPrompts::ask(QWidget* parent, const QString& text, const QString& title,
-                            Icon icon, const QList<Answer>& buttons) {
+Answer ScriptedPrompts::ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                            const QList<Answer>& buttons) {
     Shown s;
     s.kind = Kind::Ask;
     s.text = text;
@@ -114,8 +114,7 @@ QString ScriptedPrompts::saveFile(QWidget* parent, const QString& caption, const
 }
 
 std::optional<QString> ScriptedPrompts::promptText(QWidget* parent, const QString& text,
-                                                   const QString& title,
-                                                   const QString& initial) {
+                                                   const QString& title, const QString& initial) {
     Shown s;
     s.kind = Kind::Text;
     s.text = text;

@@ -27,10 +27,10 @@ public:
         QString text;   // message or question text, or the dialog caption
         QString title;  // box title (empty for file dialogs)
         Icon icon = Icon::None;
-        QList<Answer> buttons;  // Ask only
-        QString folder;         // file dialogs: initial folder
-        QString filter;         // file dialogs
-        QString initial;        // Text only
+        QList<Answer> buttons;     // Ask only
+        QString folder;            // file dialogs: initial folder
+        QString filter;            // file dialogs
+        QString initial;           // Text only
         bool parentOnTop = false;  // whether the parent's window stayed on top meanwhile
         QWidget* parent = nullptr;
     };
@@ -40,9 +40,9 @@ public:
     ScriptedPrompts(const ScriptedPrompts&) = delete;
     ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
-    void queueAnswer(Answer answer);                  // for ask()
-    void queueFile(const QString& path);              // for openFile()/saveFile(); "" = cancel
-    void queueText(std::optional<QString> text);      // for promptText(); nullopt = cancel
+    void queueAnswer(Answer answer);              // for ask()
+    void queueFile(const QString& path);          // for openFile()/saveFile(); "" = cancel
+    void queueText(std::optional<QString> text);  // for promptText(); nullopt = cancel
 
     const QList<Shown>& shown() const { return shown_; }
     // Prompts that found no queued answer (they answered Cancel / "" / nothing).
@@ -52,16 +52,15 @@ public:
     // Called while each prompt "is shown", before it answers.
     std::function<void(const Shown&)> onShow;
 
-    void message(QWidget* parent, const QString& text, const QString& title,
-                 Icon icon) override;
+    void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QList<Answer>& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override;
-    std::optional<QString> promptText(QWidget* parent, const QString& text,
-                                      const QString& title, const QString& initial) override;
+    std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,
+                                      const QString& initial) override;
 
 private:
     void record(Shown shown);

@@ -10,9 +10,17 @@ namespace ovax::testing {
 
 RowTexts row(const QString& segment, const QString& cue, const QString& file,
              const QString& duration) {
-    return {segment, cue, file, duration, QStringLiteral("2"), QStringLiteral("00:10"),
-            QStringLiteral("01:00"), QStringLiteral("500"), QStringLiteral("800"),
-            QStringLiteral("30"), QStringLiteral("90")};
+    return {segment,
+            cue,
+            file,
+            duration,
+            QStringLiteral("2"),
+            QStringLiteral("00:10"),
+            QStringLiteral("01:00"),
+            QStringLiteral("500"),
+            QStringLiteral("800"),
+            QStringLiteral("30"),
+            QStringLiteral("90")};
 }
 
 bool writeShow(const QString& path, const std::vector<RowTexts>& rows) {

@@ -17,9 +17,9 @@
 #include "storage/table_engine.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
+#include "ui/qt_print.h"
 #include "ui/scripted_prompts.h"
 #include "ui/spin_edit.h"
-#include "ui/qt_print.h"
 #include "ui/texts.h"
 
 namespace ovax::player {
@@ -70,16 +70,16 @@ TEST_F(ShowLoadingTest, StartStateOfThePanel) {
     EXPECT_FALSE(panel_.spectrumTimer()->isActive());
 
     const std::vector<std::pair<QString, QString>> startTexts = {
-        {"当前环节标签", "0"},   {"当前环节名称标签", "无"}, {"当前歌曲标签", "无"},
-        {"已播放次数标签", "0"}, {"起点标签", "00:00"},      {"终点标签", "00:00"},
+        {"当前环节标签", "0"},         {"当前环节名称标签", "无"}, {"当前歌曲标签", "无"},
+        {"已播放次数标签", "0"},       {"起点标签", "00:00"},      {"终点标签", "00:00"},
         {"正在播放时间标签", "00:00"}, {"时长标签", "00:00"}};
     for (const auto& [name, text] : startTexts) {
         auto* label = panel_.findChild<QLabel*>(name);
         ASSERT_NE(label, nullptr) << name.toStdString();
         EXPECT_EQ(label->text(), text) << name.toStdString();
     }
-    for (const char* name : {"循环次数编辑框", "淡入时间编辑框", "淡出时间编辑框",
-                             "歌曲音量编辑框", "主持音量编辑框"}) {
+    for (const char* name : {"循环次数编辑框", "淡入时间编辑框", "淡出时间编辑框", "歌曲音量编辑框",
+                             "主持音量编辑框"}) {
         auto* edit = panel_.findChild<ui::SpinEdit*>(QString::fromUtf8(name));
         ASSERT_NE(edit, nullptr) << name;
         EXPECT_EQ(edit->text(), "0") << name;
@@ -297,10 +297,12 @@ TEST_F(ShowLoadingTest, ResetPlayerEmptiesThePlayerAndLeavesTheRest) {
 }
 
 TEST(FileNameOfTest, TakesTheTextAfterTheLastSlashOrBackslash) {
-    const std::pair<QString, QString> cases[] = {
-        {"/home/host/音乐/a.mp3", "a.mp3"}, {"C:\\音乐\\b.wma", "b.wma"},
-        {"mixed/dir\\c.wav", "c.wav"},      {"no-separator.mp3", "no-separator.mp3"},
-        {"ends/with/", ""},                 {"", ""}};
+    const std::pair<QString, QString> cases[] = {{"/home/host/音乐/a.mp3", "a.mp3"},
+                                                 {"C:\\音乐\\b.wma", "b.wma"},
+                                                 {"mixed/dir\\c.wav", "c.wav"},
+                                                 {"no-separator.mp3", "no-separator.mp3"},
+                                                 {"ends/with/", ""},
+                                                 {"", ""}};
     for (const auto& [path, name] : cases) {
         EXPECT_EQ(ui::FileNameOf(path), name) << path.toStdString();
     }

@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -49,9 +49,7 @@ public:
     }
     void writePlaylistHeader() override { note("header"); }
     void refitHostedPlayer() override { calls << "refit"; }
-    void filesDropped(const QStringList& paths) override {
-        calls << "drop " + paths.join(';');
-    }
+    void filesDropped(const QStringList& paths) override { calls << "drop " + paths.join(';'); }
 
 private:
     // name[on top, panel shown, drop target]
@@ -98,11 +96,11 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
     }
     QWidget* panel = control("选择夹1");
     const std::pair<const char*, QRect> inPanel[] = {
-        {"高级表格1", {1, 2, 495, 386}},       {"分组框2", {500, 6, 295, 71}},
-        {"分组框1", {498, 79, 299, 242}},      {"进入编辑器按钮", {497, 325, 60, 60}},
+        {"高级表格1", {1, 2, 495, 386}},         {"分组框2", {500, 6, 295, 71}},
+        {"分组框1", {498, 79, 299, 242}},        {"进入编辑器按钮", {497, 325, 60, 60}},
         {"打开ovx文件按钮", {557, 325, 60, 60}}, {"播放暂停按钮", {617, 325, 60, 60}},
-        {"停止按钮", {677, 325, 60, 60}},       {"主持模式按钮", {737, 325, 60, 60}},
-        {"清除格式按钮", {736, 386, 61, 32}},   {"播放进度条", {66, 392, 670, 23}},
+        {"停止按钮", {677, 325, 60, 60}},        {"主持模式按钮", {737, 325, 60, 60}},
+        {"清除格式按钮", {736, 386, 61, 32}},    {"播放进度条", {66, 392, 670, 23}},
     };
     for (const auto& [name, rect] : inPanel) {
         if (QWidget* w = control(name)) {
@@ -122,8 +120,9 @@ TEST_F(MainWindowTest, TextsAndStartState) {
     EXPECT_EQ(tabs->tabText(1), "通用播放器");
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(control<QLabel>("透明标签1")->text(), "版本: 2.6");
-    EXPECT_TRUE(control<QLabel>("透明标签2")->text().startsWith(
-        "是您婚庆、礼仪、主持等活动的最佳配乐工具   "));
+    EXPECT_TRUE(control<QLabel>("透明标签2")
+                    ->text()
+                    .startsWith("是您婚庆、礼仪、主持等活动的最佳配乐工具   "));
     EXPECT_EQ(control<QGroupBox>("分组框1")->title(), "播放信息");
     EXPECT_EQ(control<QGroupBox>("分组框2")->title(), "音乐频谱");
     EXPECT_EQ(control<QPushButton>("清除格式按钮")->text(), "清除格式");
@@ -136,7 +135,8 @@ TEST_F(MainWindowTest, TextsAndStartState) {
         ASSERT_NE(timer, nullptr);
         EXPECT_FALSE(timer->isActive()) << name;
     }
-    for (const char* name : {"高级表格1", "播放暂停按钮", "停止按钮", "主持模式按钮", "清除格式按钮"}) {
+    for (const char* name :
+         {"高级表格1", "播放暂停按钮", "停止按钮", "主持模式按钮", "清除格式按钮"}) {
         EXPECT_FALSE(control(name)->isEnabled()) << name;
     }
     EXPECT_TRUE(control("进入编辑器按钮")->isEnabled());
@@ -148,8 +148,9 @@ TEST_F(MainWindowTest, ButtonTooltipsAreRebuiltAtEveryMouseMove) {
     window_.show();
     QWidget* stop = control("停止按钮");
     QTest::mouseMove(stop, QPoint(10, 10));
-    EXPECT_EQ(stop->toolTip(),
-              "    由于停止时要进行声音淡出，所以该按钮存在一起的\n延迟现象。延迟程度取决于淡出设定值。");
+    EXPECT_EQ(
+        stop->toolTip(),
+        "    由于停止时要进行声音淡出，所以该按钮存在一起的\n延迟现象。延迟程度取决于淡出设定值。");
 
     QWidget* host = control("主持模式按钮");
     auto* hostVolume = control<ui::SpinEdit>("主持音量编辑框");
@@ -219,8 +220,7 @@ TEST_F(MainWindowTest, MovesRefitAndDropsReachTheGeneralPlayer) {
     window_.setDropTarget(true);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/m/a.mp3"), QUrl::fromLocalFile("/m/歌 b.wma")});
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window_, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -229,7 +229,8 @@ TEST_F(MainWindowTest, MovesRefitAndDropsReachTheGeneralPlayer) {
 }
 
 TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
-    EXPECT_TRUE(QFile::exists(MainWindow::helpPagePath())) << MainWindow::helpPagePath().toStdString();
+    EXPECT_TRUE(QFile::exists(MainWindow::helpPagePath()))
+        << MainWindow::helpPagePath().toStdString();
     QList<QUrl> opened;
     window_.setUrlOpener([&opened](const QUrl& url) {
         opened << url;

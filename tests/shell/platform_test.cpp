@@ -30,7 +30,7 @@ TEST(CommandLineTest, FirstArgumentBecomesAnAbsolutePath) {
         {{"/shows/with blank/婚礼 节目.ovx"}, "/", "/shows/with blank/婚礼 节目.ovx"},
         {{"rel/a.ovx"}, "/home/h", "/home/h/rel/a.ovx"},
         {{"../b.ovx"}, "/home/h/x", "/home/h/b.ovx"},
-        {{"/a.ovx", "/b.ovx"}, "/", "/a.ovx"},  // only the first counts
+        {{"/a.ovx", "/b.ovx"}, "/", "/a.ovx"},       // only the first counts
         {{"", " ", "\t", "/c.ovx"}, "/", "/c.ovx"},  // blanks only separate
         {{"file:///tmp/%E5%A9%9A%E7%A4%BC.ovx"}, "/", "/tmp/婚礼.ovx"},
         {{"C:\\shows\\a.ovx"}, "/home/h", "/home/h/C:\\shows\\a.ovx"},

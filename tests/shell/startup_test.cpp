@@ -57,9 +57,7 @@ protected:
         env.lockFolder = lockFolder();
         env.dataHome = dataHome();
         env.checks = &checks_;
-        env.runTool = [this](const QString& program, const QStringList&) {
-            toolRuns_ << program;
-        };
+        env.runTool = [this](const QString& program, const QStringList&) { toolRuns_ << program; };
         return env;
     }
 
@@ -90,8 +88,8 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
         int pluginLoads;
     };
     const Case cases[] = {
-        {"backend of another version", 0x20001, true, false, backendVersionMessage(),
-         "错误....", ui::Icon::Error, 0},
+        {"backend of another version", 0x20001, true, false, backendVersionMessage(), "错误....",
+         ui::Icon::Error, 0},
         {"a decoder missing", audio::EXPECTED_BACKEND_VERSION, false, false,
          pluginsMissingMessage(), "错误", ui::Icon::Warning, 1},
         // Steps 5 and 6 run before the second copy notices the first.
@@ -181,8 +179,7 @@ TEST_F(StartupTest, ShowNamedOnTheCommandLineIsOpened) {
 }
 
 TEST_F(StartupTest, ShowThatCannotBeOpenedLeavesThePathInTheTitle) {
-    ASSERT_EQ(runStartup(window_, environment({"missing.ovx"}), &lock_),
-              StartupOutcome::Running);
+    ASSERT_EQ(runStartup(window_, environment({"missing.ovx"}), &lock_), StartupOutcome::Running);
     EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle() + dir_.filePath("missing.ovx"));
     EXPECT_EQ(window_.playerPanel().grid()->gridRowCount(), 1);
     EXPECT_FALSE(window_.playerPanel().grid()->isEnabled());

@@ -23,16 +23,15 @@ TEST(ScriptedPromptsTest, AnswersFromItsQueuesAndRecordsWhatWasShown) {
     scripted.queueText(QStringLiteral("42"));
 
     prompts().message(nullptr, "保存成功", "保存", Icon::Information);
-    EXPECT_EQ(prompts().ask(nullptr, "要保存吗？", "提示", Icon::Question,
-                            {Answer::Yes, Answer::No}),
-              Answer::No);
+    EXPECT_EQ(
+        prompts().ask(nullptr, "要保存吗？", "提示", Icon::Question, {Answer::Yes, Answer::No}),
+        Answer::No);
     EXPECT_EQ(prompts().openFile(nullptr, "打开", "/data", "ovx文件|*.ovx"), "/tmp/a.ovx");
     EXPECT_EQ(prompts().promptText(nullptr, "行号", "跳转", "1"), QStringLiteral("42"));
     EXPECT_EQ(scripted.unanswered(), 0);
 
     // Nothing queued: the cancel answers, counted.
-    EXPECT_EQ(prompts().ask(nullptr, "?", "提示", Icon::Question, {Answer::Ok}),
-              Answer::Cancel);
+    EXPECT_EQ(prompts().ask(nullptr, "?", "提示", Icon::Question, {Answer::Ok}), Answer::Cancel);
     EXPECT_EQ(prompts().saveFile(nullptr, "保存", "/data", ""), QString());
     EXPECT_EQ(prompts().promptText(nullptr, "?", "?", ""), std::nullopt);
     EXPECT_EQ(scripted.unanswered(), 3);
@@ -92,8 +91,7 @@ TEST(QtPromptsTest, WindowOnTopStepsBackWhileABoxShows) {
 
     onTopWhileShown = true;
     closeNextModal(&window, &onTopWhileShown);
-    EXPECT_EQ(prompts().openFile(&window, "打开", QDir::tempPath(), "ovx文件|*.ovx"),
-              QString());
+    EXPECT_EQ(prompts().openFile(&window, "打开", QDir::tempPath(), "ovx文件|*.ovx"), QString());
     EXPECT_FALSE(onTopWhileShown);
     EXPECT_TRUE(staysOnTop(&window));
 }

@@ -72,10 +72,17 @@ TEST(PictureButtonTest, FaceIsTheStateShown) {
 }
 
 TEST(TextsTest, LeadingIntReadsLikeAtoi) {
-    const std::pair<QString, int> cases[] = {
-        {"100", 100}, {"-50", -50}, {"+7", 7},     {"  30", 30},  {"12abc", 12},
-        {"abc", 0},   {"", 0},      {"00:30", 0},  {"-", 0},      {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1}};
+    const std::pair<QString, int> cases[] = {{"100", 100},
+                                             {"-50", -50},
+                                             {"+7", 7},
+                                             {"  30", 30},
+                                             {"12abc", 12},
+                                             {"abc", 0},
+                                             {"", 0},
+                                             {"00:30", 0},
+                                             {"-", 0},
+                                             {"99999999999", 2147483647},
+                                             {"-99999999999", -2147483647 - 1}};
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(leadingInt(text), value) << text.toStdString();
     }
