@@ -32,7 +32,8 @@ public:
         // A tone with a beep every second, 192 kbit/s stereo.
         const std::string command =
             "ffmpeg -nostdin -v error -y -f lavfi -i 'sine=f=440:r=44100:beep_factor=4:d=300' "
-            "-ac 2 -b:a 192k '" + out + "'";
+            "-ac 2 -b:a 192k '" +
+            out + "'";
         if (std::system(command.c_str()) == 0) {
             fiveMinutes_ = out;
         }

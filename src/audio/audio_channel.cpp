@@ -32,11 +32,17 @@ std::uint32_t AudioChannel::load(const std::string& path) {
     return stream_;
 }
 
-bool AudioChannel::play(bool restart) { return Backend::instance().play(stream_, restart); }
+bool AudioChannel::play(bool restart) {
+    return Backend::instance().play(stream_, restart);
+}
 
-bool AudioChannel::pause() { return Backend::instance().pause(stream_); }
+bool AudioChannel::pause() {
+    return Backend::instance().pause(stream_);
+}
 
-void AudioChannel::stop() { Backend::instance().stop(stream_); }
+void AudioChannel::stop() {
+    Backend::instance().stop(stream_);
+}
 
 bool AudioChannel::setVolume(int percent) {
     return Backend::instance().setVolume(stream_, percent);
@@ -58,7 +64,9 @@ bool AudioChannel::setPosition(std::int32_t bytes) {
     return Backend::instance().setPositionBytes(stream_, static_cast<std::uint32_t>(bytes));
 }
 
-void AudioChannel::freeBackend() { Backend::instance().freeAll(); }
+void AudioChannel::freeBackend() {
+    Backend::instance().freeAll();
+}
 
 std::uint32_t AudioChannel::backendVersion() {
     SDL_version sdl{};
@@ -73,9 +81,8 @@ std::uint32_t AudioChannel::backendVersion() {
 }
 
 std::uint32_t AudioChannel::loadPlugin(const std::string& name) {
-    std::string lower = name.substr(name.find_last_of("/\\") == std::string::npos
-                                        ? 0
-                                        : name.find_last_of("/\\") + 1);
+    std::string lower = name.substr(
+        name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     AVCodecID id = AV_CODEC_ID_NONE;

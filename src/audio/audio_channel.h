@@ -40,8 +40,7 @@ public:
     // afterwards: its own, or 512 when the bars would be too narrow for the data.
     int DrawSpectrum(QImage& image, int barWidth, int gap, int fall, int hold);
     // Colours 0x00BBGGRR: 1 peak markers, 2 top of a full bar, 3 unused, 4 bar bottoms.
-    void SetSpectrumColours(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3,
-                            std::uint32_t c4);
+    void SetSpectrumColours(std::uint32_t c1, std::uint32_t c2, std::uint32_t c3, std::uint32_t c4);
 
     std::string PositionText();
 

@@ -26,7 +26,9 @@ Backend::Backend() {
     av_log_set_level(AV_LOG_QUIET);
 }
 
-Backend::~Backend() { freeAll(); }
+Backend::~Backend() {
+    freeAll();
+}
 
 std::shared_ptr<Stream> Backend::find(std::uint32_t handle) {
     auto it = streams_.find(handle);
@@ -213,8 +215,8 @@ bool Backend::frequencyData(std::uint32_t handle, std::array<float, kSpectrumBin
     }
     // av_tx wants buffers aligned for SIMD.
     auto* input = static_cast<float*>(av_malloc(sizeof(float) * kHistoryFrames));
-    auto* spectrum = static_cast<AVComplexFloat*>(
-        av_malloc(sizeof(AVComplexFloat) * (kHistoryFrames / 2 + 1)));
+    auto* spectrum =
+        static_cast<AVComplexFloat*>(av_malloc(sizeof(AVComplexFloat) * (kHistoryFrames / 2 + 1)));
     if (input != nullptr && spectrum != nullptr) {
         constexpr double kTwoPi = 6.283185307179586;
         for (int i = 0; i < kHistoryFrames; ++i) {

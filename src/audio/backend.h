@@ -50,8 +50,8 @@ private:
     std::shared_ptr<Stream> find(std::uint32_t handle);  // needs mutex_ held
     void detach(Stream& stream);                         // needs mutex_ held
     void waitForCallback();
-    bool openDevice();                                   // needs mutex_ held
-    void closeDevice();                                  // needs mutex_ held
+    bool openDevice();   // needs mutex_ held
+    void closeDevice();  // needs mutex_ held
 
     static constexpr int kMaxStreams = 64;
 

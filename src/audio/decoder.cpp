@@ -23,11 +23,21 @@ constexpr std::int64_t kMaxSilencePad = kOutputRate;
 constexpr AVRational kOutputTimeBase{1, kOutputRate};
 }  // namespace
 
-void Decoder::FormatCloser::operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-void Decoder::CodecCloser::operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-void Decoder::SwrCloser::operator()(SwrContext* s) const { swr_free(&s); }
-void Decoder::PacketCloser::operator()(AVPacket* p) const { av_packet_free(&p); }
-void Decoder::FrameCloser::operator()(AVFrame* f) const { av_frame_free(&f); }
+void Decoder::FormatCloser::operator()(AVFormatContext* f) const {
+    avformat_close_input(&f);
+}
+void Decoder::CodecCloser::operator()(AVCodecContext* c) const {
+    avcodec_free_context(&c);
+}
+void Decoder::SwrCloser::operator()(SwrContext* s) const {
+    swr_free(&s);
+}
+void Decoder::PacketCloser::operator()(AVPacket* p) const {
+    av_packet_free(&p);
+}
+void Decoder::FrameCloser::operator()(AVFrame* f) const {
+    av_frame_free(&f);
+}
 
 Decoder::~Decoder() = default;
 
@@ -102,7 +112,8 @@ void Decoder::scanLength(const std::string& path) {
     std::int64_t end = AV_NOPTS_VALUE;
     while (packet && av_read_frame(scan.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex_ && packet->pts != AV_NOPTS_VALUE) {
-            const std::int64_t packetEnd = packet->pts + std::max<std::int64_t>(packet->duration, 0);
+            const std::int64_t packetEnd =
+                packet->pts + std::max<std::int64_t>(packet->duration, 0);
             end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
         }
         av_packet_unref(packet.get());
@@ -131,8 +142,8 @@ bool Decoder::resetResampler() {
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* raw = nullptr;
     int ret = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, kOutputRate, &inLayout,
-                                  static_cast<AVSampleFormat>(frame_->format),
-                                  frame_->sample_rate, 0, nullptr);
+                                  static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate,
+                                  0, nullptr);
     av_channel_layout_uninit(&inLayout);
     swr_.reset(raw);
     if (ret < 0 || swr_init(swr_.get()) < 0) {

@@ -53,11 +53,21 @@ private:
     void appendConverted(int produced, std::vector<StereoFrame>& out);
     std::int64_t outputFrameOf(std::int64_t pts) const;
 
-    struct FormatCloser { void operator()(AVFormatContext* f) const; };
-    struct CodecCloser { void operator()(AVCodecContext* c) const; };
-    struct SwrCloser { void operator()(SwrContext* s) const; };
-    struct PacketCloser { void operator()(AVPacket* p) const; };
-    struct FrameCloser { void operator()(AVFrame* f) const; };
+    struct FormatCloser {
+        void operator()(AVFormatContext* f) const;
+    };
+    struct CodecCloser {
+        void operator()(AVCodecContext* c) const;
+    };
+    struct SwrCloser {
+        void operator()(SwrContext* s) const;
+    };
+    struct PacketCloser {
+        void operator()(AVPacket* p) const;
+    };
+    struct FrameCloser {
+        void operator()(AVFrame* f) const;
+    };
 
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
     std::unique_ptr<AVCodecContext, CodecCloser> codec_;
@@ -70,12 +80,12 @@ private:
     std::int64_t headerLength_ = -1;
     std::int64_t scannedLength_ = -1;
     std::int64_t nextFrame_ = 0;
-    std::int64_t dropUntil_ = 0;       // frames before this are decoded and dropped (seek)
+    std::int64_t dropUntil_ = 0;  // frames before this are decoded and dropped (seek)
     int swrFormat_ = -1;
     int swrRate_ = 0;
     int swrChannels_ = 0;
     bool originKnown_ = false;
-    bool needTimestamp_ = false;       // take the position from the next frame's timestamp
+    bool needTimestamp_ = false;  // take the position from the next frame's timestamp
     bool inputEnded_ = false;
     bool atEnd_ = false;
 };

@@ -14,7 +14,9 @@ void sdlCallback(void* userdata, Uint8* stream, int len) {
 }
 }  // namespace
 
-SdlSink::~SdlSink() { close(); }
+SdlSink::~SdlSink() {
+    close();
+}
 
 bool SdlSink::open(Renderer& renderer) {
     if (device_ != 0) {
@@ -70,7 +72,9 @@ bool ManualSink::open(Renderer& renderer) {
     return true;
 }
 
-void ManualSink::close() { renderer_.store(nullptr); }
+void ManualSink::close() {
+    renderer_.store(nullptr);
+}
 
 std::vector<std::int16_t> ManualSink::pull(int frames) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 0);

@@ -25,9 +25,15 @@ std::uint32_t rgb(int red, int green, int blue) {
 }
 }  // namespace
 
-int RedOf(std::uint32_t colour) { return static_cast<int>(colour % 256); }
-int GreenOf(std::uint32_t colour) { return static_cast<int>((colour % 65536) / 256); }
-int BlueOf(std::uint32_t colour) { return static_cast<int>(colour / 65536); }
+int RedOf(std::uint32_t colour) {
+    return static_cast<int>(colour % 256);
+}
+int GreenOf(std::uint32_t colour) {
+    return static_cast<int>((colour % 65536) / 256);
+}
+int BlueOf(std::uint32_t colour) {
+    return static_cast<int>(colour / 65536);
+}
 
 void FillGradient(QPainter& painter, int left, int top, int right, int bottom,
                   std::uint32_t colourA, std::uint32_t colourB, bool horizontal) {
@@ -125,10 +131,9 @@ int AudioChannel::DrawSpectrum(QImage& image, int barWidth, int gap, int fall, i
         }
         const int right = left + c;
         const int bottom = height - 1;
-        const std::uint32_t topColour =
-            rgb((c4[0] * top + c2[0] * (height - top)) / height,
-                (c4[1] * top + c2[1] * (height - top)) / height,
-                (c4[2] * top + c2[2] * (height - top)) / height);
+        const std::uint32_t topColour = rgb((c4[0] * top + c2[0] * (height - top)) / height,
+                                            (c4[1] * top + c2[1] * (height - top)) / height,
+                                            (c4[2] * top + c2[2] * (height - top)) / height);
         FillGradient(painter, left, top, right, bottom, topColour, colour4, false);
 
         const int p = height - top;
@@ -161,8 +166,8 @@ int AudioChannel::DrawSpectrum(QImage& image, int barWidth, int gap, int fall, i
             peakTop = height - 1;
         }
         const int peakBottom = peakTop - thickness_[v];
-        FillGradient(painter, left, peakTop, right, peakBottom, colour1,
-                     c == 1 ? kGrey : colour1, false);
+        FillGradient(painter, left, peakTop, right, peakBottom, colour1, c == 1 ? kGrey : colour1,
+                     false);
     }
     return controlWidth;
 }

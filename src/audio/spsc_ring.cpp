@@ -10,8 +10,8 @@ SpscRing::SpscRing(std::size_t capacity)
       mask_(std::bit_ceil(std::max<std::size_t>(capacity, 2)) - 1) {}
 
 std::size_t SpscRing::freeSpace() const {
-    return capacity() - (head_.load(std::memory_order_relaxed) -
-                         tail_.load(std::memory_order_acquire));
+    return capacity() -
+           (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire));
 }
 
 std::size_t SpscRing::write(const StereoFrame* frames, std::size_t count) {

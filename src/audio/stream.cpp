@@ -45,8 +45,7 @@ std::int64_t Stream::lengthFrames() const {
 }
 
 bool Stream::needsData() const {
-    return !decoderEnded_.load(std::memory_order_relaxed) &&
-           ring_.freeSpace() >= kRefillBelowFree;
+    return !decoderEnded_.load(std::memory_order_relaxed) && ring_.freeSpace() >= kRefillBelowFree;
 }
 
 void Stream::fillOnce() {

@@ -74,7 +74,7 @@ private:
     std::atomic<bool> attached_{true};
     std::atomic<bool> decoderEnded_{false};
     std::atomic<std::int64_t> decodedLength_{0};  // the furthest frame decoded
-    std::atomic<bool> lengthKnown_{false};         // decoding has reached the end once
+    std::atomic<bool> lengthKnown_{false};        // decoding has reached the end once
     std::atomic<std::int64_t> position_{0};
 
     // Owned by the callback while attached.

@@ -36,7 +36,9 @@ std::string fixture(const std::string& name, const std::string& source,
     return it->second;
 }
 
-std::string chirpMp3() { return fixture("chirp.mp3", testing::kChirp, "-ac 2 -b:a 192k"); }
+std::string chirpMp3() {
+    return fixture("chirp.mp3", testing::kChirp, "-ac 2 -b:a 192k");
+}
 std::string dcWav() {
     return fixture("dc.wav", "aevalsrc=0.5|0.5:s=44100:d=3", "-c:a pcm_s16le");
 }
@@ -162,7 +164,9 @@ TEST_F(AudioEngine, LengthComesFromTheContainerOrFromDecoding) {
     // last packet, and the decoded length once decoding has got there.
     const std::string streamed = fixtures().path("streamed.flac");
     ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -f lavfi -i 'sine=f=440:d=3' -ac 2 "
-                           "-f flac - > '" + streamed + "'").c_str()),
+                           "-f flac - > '" +
+                           streamed + "'")
+                              .c_str()),
               0);
     ASSERT_NE(channel.load(streamed), 0u);
     EXPECT_NEAR(channel.getLength(), 3 * 176400, 4608 * 4);
@@ -281,8 +285,8 @@ TEST_F(AudioEngine, PlaysEveryFormatFfmpegDecodes) {
     const struct {
         const char* name;
         const char* options;
-    } formats[] = {{"s.mp3", ""},  {"s.wma", ""},  {"s.wav", ""}, {"s.flac", ""},
-                   {"s.ogg", ""},  {"s.m4a", ""},  {"s.opus", ""}, {"s.wv", ""}};
+    } formats[] = {{"s.mp3", ""}, {"s.wma", ""}, {"s.wav", ""},  {"s.flac", ""},
+                   {"s.ogg", ""}, {"s.m4a", ""}, {"s.opus", ""}, {"s.wv", ""}};
     AudioChannel channel;
     for (const auto& format : formats) {
         const std::string path =

@@ -20,8 +20,8 @@ FixtureDir::~FixtureDir() {
 std::string FixtureDir::make(const std::string& name, const std::string& lavfiSource,
                              const std::string& outputOptions) {
     const std::string out = path(name);
-    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i '" + lavfiSource +
-                                "' " + outputOptions + " '" + out + "'";
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i '" + lavfiSource + "' " +
+                                outputOptions + " '" + out + "'";
     return std::system(command.c_str()) == 0 ? out : std::string();
 }
 

@@ -19,7 +19,7 @@ constexpr QRgb kRed = qRgb(255, 0, 0);
 
 // Bars 1, 8, 16 and 32 (bins 7i+1 to 7i+7) each get a loud sine in the middle of their
 // bins; the others stay near silence. Two seconds of that, then two of silence.
-#define OVAX_LOUD_BARS                                                            \
+#define OVAX_LOUD_BARS                                                               \
     "if(lt(t\\,2)\\,0.24*(sin(2*PI*473.73*t)+sin(2*PI*2584.0*t)+sin(2*PI*4995.7*t)+" \
     "sin(2*PI*9819.1*t))\\,0)"
 const char* kLoudBars = "aevalsrc=" OVAX_LOUD_BARS "|" OVAX_LOUD_BARS ":s=44100:d=4";
@@ -110,8 +110,8 @@ TEST_F(Spectrum, LoudBarsRiseFullThenFallAndTheirPeaksSink) {
             EXPECT_NEAR(channel.level(7 * bar), expected, 1e-4) << "tick " << k;
             const float peak = std::max(55.0f - k, 1.0f);
             EXPECT_FLOAT_EQ(channel.peak(7 * bar), peak) << "tick " << k;
-            const int barTop = expected > 0 ? static_cast<int>((1.0f - expected) * kHeight)
-                                            : kHeight - 1;
+            const int barTop =
+                expected > 0 ? static_cast<int>((1.0f - expected) * kHeight) : kHeight - 1;
             if (k <= 13) {
                 // The marker is the row just above height - peak.
                 const int markerRow = static_cast<int>(kHeight - peak) - 1;
@@ -148,6 +148,22 @@ TEST_F(Spectrum, BlackWithoutAStream) {
     channel.freeBackend();  // the handle is stale now
     EXPECT_TRUE(allBlack(tick(channel)));
     EXPECT_FLOAT_EQ(channel.level(7), 1.0f);  // the state stays for the next stream
+}
+
+// One-pixel bars on a control wider than 512: one bin a bar, the control narrowed to 512,
+// and no bar reads past the 512 values of the data (the sanitizers watch).
+TEST_F(Spectrum, OnePixelBarsOnAWideControlNarrowItAndStayInTheData) {
+    const std::string file = fixtures_.make("bars.wav", kLoudBars, "-c:a pcm_s16le");
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(true));
+    testing::pullFrames(*sink_, 8192);
+    channel.SetSpectrumColours(255, 255, 65535, 65535);
+    QImage wide(700, kHeight, QImage::Format_RGB32);
+    EXPECT_EQ(channel.DrawSpectrum(wide, 1, 0, 8, 1), 512);
+    EXPECT_EQ(channel.binsPerBar(), 1);
+    EXPECT_NE(wide.pixel(10, kHeight - 2), kBlack);
+    EXPECT_EQ(wide.pixel(600, kHeight - 2), kBlack);  // past the last bar with data
 }
 
 TEST_F(Spectrum, ViewShowsTheFrameAndGoesBlack) {
