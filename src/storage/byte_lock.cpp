@@ -35,7 +35,8 @@ int lockRetrySleepMs() {
 ByteLock ByteLock::acquire(int fd, std::int64_t start, std::int64_t length, int timeoutMs,
                            bool shared) {
     ByteLock lock;
-    const std::int64_t deadline = tickMs() + timeoutMs;
+    // Full clock resolution, so the wait is never shorter than the time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (setLock(fd, shared ? F_RDLCK : F_WRLCK, start, length)) {
             lock.fd_ = fd;
@@ -51,7 +52,7 @@ ByteLock ByteLock::acquire(int fd, std::int64_t start, std::int64_t length, int 
             lock.error_ = codeFromErrno(err, ERR_LOCK);
             return lock;
         }
-        if (tickMs() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             lock.error_ = ERR_LOCK;
             return lock;
         }

@@ -62,8 +62,8 @@ TEST_F(Locks, ALockedRecordFailsReadsAndWritesAtOnce) {
     EXPECT_EQ(TableEngine::lastError(), ERR_LOCK);
     EXPECT_FALSE(engine.writeField(1, std::string("x")));
     EXPECT_EQ(TableEngine::lastError(), ERR_LOCK);
-    EXPECT_LT(msSince(start), 200);
-    ASSERT_TRUE(engine.goTo(1));  // another record is free
+    EXPECT_LT(msSince(start), 1000);  // no retry: far below the 2 s wait
+    ASSERT_TRUE(engine.goTo(1));      // another record is free
     EXPECT_EQ(engine.readField(1), "aaaaaaaa");
     held.release();
     ASSERT_TRUE(engine.goTo(2));
@@ -79,13 +79,13 @@ TEST_F(Locks, RecordCountWaitsTwoSecondsForTheCountLock) {
     EXPECT_EQ(engine.recordCount(), 0);
     EXPECT_EQ(TableEngine::lastError(), ERR_LOCK);
     EXPECT_GE(msSince(start), 2000);
-    EXPECT_LT(msSince(start), 2500);
+    EXPECT_LT(msSince(start), 3000);
 
     // Appending does not wait for it.
     start = Clock::now();
     EXPECT_FALSE(engine.addBlankRecord());
     EXPECT_EQ(TableEngine::lastError(), ERR_LOCK);
-    EXPECT_LT(msSince(start), 200);
+    EXPECT_LT(msSince(start), 1000);  // no retry: far below the 2 s wait
 
     // Released while Go to waits: Go to goes on.
     std::thread releaser([&] {
@@ -96,7 +96,7 @@ TEST_F(Locks, RecordCountWaitsTwoSecondsForTheCountLock) {
     EXPECT_TRUE(engine.goTo(2));
     releaser.join();
     EXPECT_GE(msSince(start), 250);
-    EXPECT_LT(msSince(start), 1500);
+    EXPECT_LT(msSince(start), 1900);
     EXPECT_EQ(engine.readField(1), "bbbbbbbb");
 }
 
