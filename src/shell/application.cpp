@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/backend_checks.h"
+#include "shell/general_player_side.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
@@ -25,6 +26,7 @@ int runApplication(int argc, char** argv) {
     std::unique_ptr<InstanceLock> lock;  // held until the process ends
     PlayerObjects objects;               // step 0, before the main window
     MainWindow window(objects);
+    GeneralPlayerSide general(window, objects);
 
     ChannelBackendChecks checks(objects.showChannel());
     if (runStartup(window, StartupEnvironment::ofProcess(checks), &lock) == StartupOutcome::Ended) {

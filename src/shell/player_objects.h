@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/audio_channel.h"
+#include "general/media_player_host.h"
 
 namespace ovax::shell {
 
@@ -18,6 +19,9 @@ public:
     audio::AudioChannel& showChannel() { return *showChannel_; }            // ShowChannel
     audio::AudioChannel& importChannel() { return *importChannel_; }        // ImportChannel
     audio::AudioChannel& rowEditorChannel() { return *rowEditorChannel_; }  // RowEditorChannel
+    // The two media components: the general player's and the row editor's preview.
+    general::MediaPlayerHost& generalPlayerHost() { return *generalPlayerHost_; }
+    general::MediaPlayerHost& rowEditorPlayerHost() { return *rowEditorPlayerHost_; }
 
     // For threads that may outlive the window (the fade-in workers): they keep the channel
     // alive for as long as they use it.
@@ -25,9 +29,9 @@ public:
 
 private:
     std::shared_ptr<audio::AudioChannel> showChannel_;
-    // The general player's MediaPlayerHost is made here, right after ShowChannel.
+    std::unique_ptr<general::MediaPlayerHost> generalPlayerHost_;
     std::shared_ptr<audio::AudioChannel> importChannel_;
-    // The row editor's MediaPlayerHost is made here, right after ImportChannel.
+    std::unique_ptr<general::MediaPlayerHost> rowEditorPlayerHost_;
     std::shared_ptr<audio::AudioChannel> rowEditorChannel_;
 };
 

@@ -1,0 +1,175 @@
+#include "general/general_player.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "audio/audio_channel.h"
+#include "general/media_duration.h"
+#include "general/media_player_host.h"
+#include "general/play_order.h"
+#include "general/playlist_drop.h"
+#include "general/playlist_grid.h"
+#include "general/playlist_texts.h"
+#include "ui/picture_button.h"
+#include "ui/prompts.h"
+#include "ui/texts.h"
+#include "ui/window_flags.h"
+
+namespace ovax::general {
+namespace {
+
+// Where the tab switch places the component, and the size a refit passes through.
+constexpr QRect kHostPlace(1, 85, 555, 420);
+constexpr QSize kRefitSize(500, 400);
+
+ui::PictureButton* pictureButton(QWidget* window, const QString& name, const QString& picture,
+                                 int x) {
+    auto* button = new ui::PictureButton(window);
+    button->setObjectName(name);
+    button->addFace(QIcon(picture));
+    button->setGeometry(x, 476, 24, 24);
+    return button;
+}
+
+// RAII for a flag and the window's close blocking during a drop.
+class DropScope {
+public:
+    DropScope(bool& dropping, const std::function<void(bool)>& blockClose)
+        : dropping_(dropping), blockClose_(blockClose) {
+        dropping_ = true;
+        if (blockClose_) {
+            blockClose_(true);
+        }
+    }
+    ~DropScope() {
+        if (blockClose_) {
+            blockClose_(false);
+        }
+        dropping_ = false;
+    }
+    DropScope(const DropScope&) = delete;
+    DropScope& operator=(const DropScope&) = delete;
+
+private:
+    bool& dropping_;
+    const std::function<void(bool)>& blockClose_;
+};
+
+}  // namespace
+
+GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host,
+                             audio::AudioChannel& showChannel, QTimer& playOrderTimer,
+                             GeneralHooks hooks)
+    : window_(window), host_(host), showChannel_(showChannel), hooks_(std::move(hooks)) {
+    grid_ = new PlaylistGrid(window);
+    grid_->setGeometry(558, 85, 237, 385);
+
+    modeLabel_ = new QLabel(texts::kModeLabel, window);
+    modeLabel_->setObjectName(QStringLiteral("标签19"));
+    modeLabel_->move(560, 475);
+    modeLabel_->setFixedHeight(24);
+    modeLabel_->adjustSize();
+
+    modeBox_ = new QComboBox(window);
+    modeBox_->setObjectName(QStringLiteral("组合框1"));
+    modeBox_->setGeometry(589, 478, 75, 20);
+    modeBox_->addItems(texts::kModes);
+    modeBox_->setCurrentIndex(PlayOrder::kDefault);
+
+    save_ = pictureButton(window, QStringLiteral("保存按钮"), QStringLiteral(":/general/save.svg"),
+                          664);
+    up_ = pictureButton(window, QStringLiteral("按钮1"), QStringLiteral(":/general/up.svg"), 687);
+    down_ =
+        pictureButton(window, QStringLiteral("按钮2"), QStringLiteral(":/general/down.svg"), 711);
+    clear_ = new QPushButton(texts::kClearList, window);
+    clear_->setObjectName(QStringLiteral("清空列表按钮"));
+    clear_->setGeometry(735, 476, 60, 24);
+
+    media_ = std::make_unique<HostedMedia>(host_);
+    order_ =
+        new PlayOrder(*grid_, *modeBox_, playOrderTimer, *media_, hooks_.stopDedicatedPlayer, this);
+
+    connect(grid_, &QTableWidget::cellDoubleClicked, order_, &PlayOrder::StartSelected);
+    connect(save_, &QAbstractButton::clicked, this, &GeneralPlayer::savePlaylist);
+    connect(up_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveUp);
+    connect(down_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveDown);
+    connect(clear_, &QAbstractButton::clicked, grid_, &PlaylistGrid::clearList);
+}
+
+GeneralPlayer::~GeneralPlayer() = default;
+
+QString GeneralPlayer::playlistPath() {
+    return ui::DataFolder() + QStringLiteral("/") + texts::kPlaylistFileName;
+}
+
+void GeneralPlayer::loadPlaylist() {
+    // Nobody is told of the outcome: a missing or unreadable file leaves the grid as it was.
+    grid_->load(playlistPath());
+}
+
+void GeneralPlayer::writePlaylistHeader() {
+    grid_->writeHeader();
+}
+
+void GeneralPlayer::openHostedPlayer(QWidget* window) {
+    host_.create(window, kHostPlace.x(), kHostPlace.y(), kHostPlace.width(), kHostPlace.height(),
+                 0);
+    host_.volume(100);
+    host_.uiMode(QStringLiteral("full"));
+    host_.autoStart(false);
+}
+
+void GeneralPlayer::closeHostedPlayer() {
+    host_.stop();
+    host_.close();
+}
+
+void GeneralPlayer::refitHostedPlayer() {
+    // Without the component (dedicated tab) there is nothing to resize.
+    if (host_.window() == nullptr) {
+        return;
+    }
+    host_.width(kRefitSize.width());
+    host_.height(kRefitSize.height());
+    QThread::msleep(1);
+    host_.width(kHostPlace.width());
+    host_.height(kHostPlace.height());
+    QCoreApplication::processEvents();
+}
+
+QString GeneralPlayer::audioDuration(const QString& path) {
+    showChannel_.load(QFile::encodeName(path).toStdString());
+    const std::int32_t length = showChannel_.getLength();
+    showChannel_.freeBackend();
+    return QString::fromStdString(audio::LengthText(length));
+}
+
+void GeneralPlayer::filesDropped(const QStringList& paths) {
+    if (dropping_) {
+        return;
+    }
+    DropScope scope(dropping_, hooks_.blockClose);
+    DropMeasures measures;
+    measures.mediaDuration = [](const QString& path) {
+        return QString::fromStdString(audio::TimeText(mediaDurationSeconds(path)));
+    };
+    measures.audioDuration = [this](const QString& path) { return audioDuration(path); };
+    measures.letEventsRun = [] { QCoreApplication::processEvents(); };
+    DropOnPlaylist(*grid_, paths, measures);
+}
+
+void GeneralPlayer::savePlaylist() {
+    if (!grid_->save(playlistPath())) {
+        return;
+    }
+    // The window stays on top under the general tab; the box must not hide behind it.
+    ui::OnTopPause pause(window_);
+    ui::prompts().message(window_, texts::kSaved, texts::kSavedTitle, ui::Icon::Information);
+}
+
+}  // namespace ovax::general

@@ -1,0 +1,100 @@
+#pragma once
+// The general player ("通用播放器"): its controls on the main window (the playlist grid
+// 高级表格2, the mode list 组合框1 with its label, the save, move and clear buttons), the
+// drop import, the play order, and its MediaPlayerHost as the tab switch opens, refits and
+// closes it. The shell calls it at the fixed places of the tab switch, window moves, drops
+// and shutdown.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace ovax::audio {
+class AudioChannel;
+}
+
+namespace ovax::ui {
+class PictureButton;
+}
+
+namespace ovax::general {
+
+class MediaPlayerHost;
+class PlaylistGrid;
+class PlayOrder;
+class PlayOrderMedia;
+
+// What the general player needs of the rest of the program.
+struct GeneralHooks {
+    // Stops the dedicated player at once, without a fade, into its stopped state.
+    std::function<void()> stopDedicatedPlayer;
+    // While true, the main window refuses to close (files are being measured).
+    std::function<void(bool)> blockClose;
+};
+
+class GeneralPlayer : public QObject {
+    Q_OBJECT
+public:
+    // The controls become children of window, under whatever covers them there. host is
+    // the general player's process-wide MediaPlayerHost; showChannel measures audio files;
+    // playOrderTimer is the window's 播放顺序时钟.
+    GeneralPlayer(QWidget* window, MediaPlayerHost& host, audio::AudioChannel& showChannel,
+                  QTimer& playOrderTimer, GeneralHooks hooks);
+    ~GeneralPlayer() override;
+
+    PlaylistGrid* grid() const { return grid_; }             // 高级表格2
+    QComboBox* modeBox() const { return modeBox_; }          // 组合框1
+    ui::PictureButton* saveButton() const { return save_; }  // 保存按钮
+    ui::PictureButton* upButton() const { return up_; }      // 按钮1
+    ui::PictureButton* downButton() const { return down_; }  // 按钮2
+    QPushButton* clearButton() const { return clear_; }      // 清空列表按钮
+    PlayOrder& playOrder() { return *order_; }
+    MediaPlayerHost& host() { return host_; }
+
+    // DataFolder + "/播放列表.lst".
+    static QString playlistPath();
+
+    // The tab switch's steps.
+    void loadPlaylist();
+    void writePlaylistHeader();
+    void openHostedPlayer(QWidget* window);
+    void closeHostedPlayer();
+    // RefitHostedPlayer: the component to 500 x 400 and straight back to 555 x 420.
+    void refitHostedPlayer();
+
+    // Files dropped on the main window; a drop that comes while one is being measured is
+    // refused.
+    void filesDropped(const QStringList& paths);
+    bool isDropping() const { return dropping_; }
+
+    // 保存按钮.
+    void savePlaylist();
+
+private:
+    QString audioDuration(const QString& path);
+
+    QWidget* window_;
+    MediaPlayerHost& host_;
+    audio::AudioChannel& showChannel_;
+    GeneralHooks hooks_;
+    PlaylistGrid* grid_;
+    QLabel* modeLabel_;
+    QComboBox* modeBox_;
+    ui::PictureButton* save_;
+    ui::PictureButton* up_;
+    ui::PictureButton* down_;
+    QPushButton* clear_;
+    std::unique_ptr<PlayOrderMedia> media_;
+    PlayOrder* order_;
+    bool dropping_ = false;
+};
+
+}  // namespace ovax::general

@@ -1,0 +1,33 @@
+#pragma once
+// The general player's fixed texts, each in one place.
+
+#include <QString>
+#include <QStringList>
+
+namespace ovax::general::texts {
+
+// 高级表格2's header row and column widths, written each time the tab is shown; the path
+// column is hidden.
+inline const QStringList kPlaylistHeader = {QStringLiteral("序号"), QStringLiteral("位置"),
+                                            QStringLiteral("歌曲名称"), QStringLiteral("时长")};
+inline const QList<int> kPlaylistColumnWidths = {33, 0, 139, 45};
+
+// The playlist file inside DataFolder.
+inline const QString kPlaylistFileName = QStringLiteral("播放列表.lst");
+
+inline const QString kMenu = QStringLiteral("右键");
+inline const QString kInsertRow = QStringLiteral("插入行");
+inline const QString kDeleteRow = QStringLiteral("删除行");
+inline const QString kClearList = QStringLiteral("清空列表");
+inline const QString kModeLabel = QStringLiteral("模式");
+// 组合框1's items, in the order of their indexes.
+inline const QStringList kModes = {QStringLiteral("默认"), QStringLiteral("顺序播放"),
+                                   QStringLiteral("随机播放")};
+
+inline const QString kSaved = QStringLiteral("保存成功");
+inline const QString kSavedTitle = QStringLiteral("保存");
+
+// The duration of a row inserted by hand, and of a file that cannot be measured.
+inline const QString kNoDuration = QStringLiteral("00:00");
+
+}  // namespace ovax::general::texts

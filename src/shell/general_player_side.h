@@ -1,0 +1,44 @@
+#pragma once
+// The general player plugged into the main window: its controls join the window, the tab
+// switch, window moves, drops and shutdown reach it through GeneralSide, and its double
+// click stops the dedicated player at once.
+
+#include <memory>
+
+#include "shell/general_side.h"
+
+namespace ovax::general {
+class GeneralPlayer;
+}
+
+namespace ovax::shell {
+
+class MainWindow;
+class PlayerObjects;
+
+class GeneralPlayerSide final : public GeneralSide {
+public:
+    // Plugs itself into window, and out again when it goes.
+    GeneralPlayerSide(MainWindow& window, PlayerObjects& objects);
+    ~GeneralPlayerSide() override;
+
+    general::GeneralPlayer& player() { return *player_; }
+
+    void closeHostedPlayer() override;
+    void loadPlaylist() override;
+    void openHostedPlayer(QWidget* mainWindow) override;
+    void writePlaylistHeader() override;
+    void refitHostedPlayer() override;
+    void filesDropped(const QStringList& paths) override;
+
+private:
+    MainWindow& window_;
+    std::unique_ptr<general::GeneralPlayer> player_;
+};
+
+// Stops the dedicated player at once, without a fade: Play face, ShowChannel stopped,
+// PausePosition 0, stop and host-mode buttons off, the position "00:00", the progress and
+// spectrum timers stopped, the spectrum black.
+void stopDedicatedPlayerAtOnce(MainWindow& window);
+
+}  // namespace ovax::shell
