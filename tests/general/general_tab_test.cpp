@@ -1,0 +1,336 @@
+// The general player in the main window: its controls, the tab switch both ways, refit,
+// drops with real measurements, Save and Load across tab switches, the play order with the
+// real media component, and a double click stopping a playing show row.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "audio/audio_channel.h"
+#include "general/general_player.h"
+#include "general/media_fixtures.h"
+#include "general/media_player_host.h"
+#include "general/playlist_grid.h"
+#include "player/info_group.h"
+#include "player/player_controller.h"
+#include "player/player_panel.h"
+#include "shell/general_player_side.h"
+#include "shell/main_window.h"
+#include "shell/player_objects.h"
+#include "ui/picture_button.h"
+#include "ui/scripted_prompts.h"
+#include "ui/texts.h"
+#include "ui/window_flags.h"
+
+namespace ovax::general {
+namespace {
+
+bool waitUntil(const std::function<bool()>& cond, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond()) {
+        if (clock.elapsed() >= ms) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Records the sizes the media component passes through.
+class SizeRecorder : public QObject {
+public:
+    QList<QSize> sizes;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            sizes << static_cast<QResizeEvent*>(event)->size();
+        }
+        return false;
+    }
+};
+
+class GeneralTabTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir_->isValid());
+        // The documents folder, and so DataFolder, inside the test's own folder.
+        oldHome_ = qgetenv("HOME");
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", dir_->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir_->filePath(".config").toUtf8());
+        ASSERT_TRUE(QDir().mkpath(ui::DataFolder()));
+        ASSERT_TRUE(ui::DataFolder().startsWith(dir_->path()));
+        music_ = dir_->filePath("music");
+        ASSERT_TRUE(QDir().mkpath(music_ + "/sub"));
+        // 60.2 s: the engine's length text (177780 bytes a second) reads 00:59, the media
+        // component's whole seconds 01:00.
+        ASSERT_FALSE(testing::makeSineWav(music_ + "/long.wav", 60.2).isEmpty());
+        ASSERT_FALSE(testing::makeMidi(music_ + "/tune.mid", 3.5).isEmpty());
+        ASSERT_FALSE(testing::makeSineWav(music_ + "/sub/deep.wav", 1.0).isEmpty());
+        ASSERT_FALSE(testing::makeSineWav(dir_->filePath("two.wav"), 2.0).isEmpty());
+        ASSERT_FALSE(testing::makeSineWav(dir_->filePath("short.wav"), 1.5).isEmpty());
+    }
+    static void TearDownTestSuite() {
+        qputenv("HOME", oldHome_);
+        if (oldConfig_.isEmpty()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", oldConfig_);
+        }
+        dir_.reset();
+    }
+    void SetUp() override {
+        QFile::remove(GeneralPlayer::playlistPath());
+        window_.show();
+    }
+    void TearDown() override {
+        general().closeHostedPlayer();
+        window_.playOrderTimer()->stop();
+        objects_.showChannel().freeBackend();
+    }
+
+    GeneralPlayer& general() { return side_.player(); }
+    PlaylistGrid& grid() { return *general().grid(); }
+    MediaPlayerHost& host() { return objects_.generalPlayerHost(); }
+    void showGeneralTab() { window_.tabBar()->setCurrentIndex(1); }
+    void showDedicatedTab() { window_.tabBar()->setCurrentIndex(0); }
+    void putSong(int row, const QString& path) {
+        grid().setCellText(row, kColumnPath, path);
+        grid().setCellText(row, kColumnName, ui::FileNameOf(path));
+    }
+    void doubleClick(int row) {
+        const QRect cell = grid().visualRect(grid().model()->index(row - 1, kColumnName));
+        ASSERT_TRUE(cell.isValid());
+        // As a real double click arrives: a click, then the double click.
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir_;
+    static QByteArray oldHome_, oldConfig_;
+    static QString music_;
+    ui::ScriptedPrompts prompts_;
+    shell::PlayerObjects objects_;
+    shell::MainWindow window_{objects_};
+    shell::GeneralPlayerSide side_{window_, objects_};
+};
+
+std::unique_ptr<QTemporaryDir> GeneralTabTest::dir_;
+QByteArray GeneralTabTest::oldHome_, GeneralTabTest::oldConfig_;
+QString GeneralTabTest::music_;
+
+TEST_F(GeneralTabTest, ControlsLieUnderTheDedicatedPanelUntilTheTabShows) {
+    const std::pair<const char*, QRect> places[] = {
+        {"高级表格2", {558, 85, 237, 385}}, {"组合框1", {589, 478, 75, 20}},
+        {"保存按钮", {664, 476, 24, 24}},   {"按钮1", {687, 476, 24, 24}},
+        {"按钮2", {711, 476, 24, 24}},      {"清空列表按钮", {735, 476, 60, 24}},
+    };
+    for (const auto& [name, rect] : places) {
+        QWidget* w = window_.findChild<QWidget*>(QString::fromUtf8(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->geometry(), rect) << name;
+        EXPECT_EQ(w->parentWidget(), &window_) << name;
+    }
+    auto* label = window_.findChild<QLabel*>(QStringLiteral("标签19"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->pos(), QPoint(560, 475));
+    EXPECT_EQ(label->text(), "模式");
+    auto* modes = general().modeBox();
+    ASSERT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->itemText(0), "默认");
+    EXPECT_EQ(modes->itemText(1), "顺序播放");
+    EXPECT_EQ(modes->itemText(2), "随机播放");
+    EXPECT_EQ(modes->currentIndex(), 0);
+    EXPECT_EQ(general().clearButton()->text(), "清空列表");
+
+    const QPoint inGrid(650, 300);
+    EXPECT_FALSE(grid().isAncestorOf(window_.childAt(inGrid)) ||
+                 window_.childAt(inGrid) == &grid());
+    showGeneralTab();
+    EXPECT_TRUE(grid().isAncestorOf(window_.childAt(inGrid)));
+    showDedicatedTab();
+    EXPECT_FALSE(grid().isAncestorOf(window_.childAt(inGrid)));
+}
+
+TEST_F(GeneralTabTest, TabSwitchOpensAndClosesTheMediaComponent) {
+    EXPECT_EQ(host().window(), nullptr);
+    showGeneralTab();
+    QWidget* component = host().window();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->parentWidget(), &window_);
+    EXPECT_EQ(component->geometry(), QRect(1, 85, 555, 420));
+    EXPECT_EQ(host().volume(), 100);
+    EXPECT_EQ(host().uiMode(), "full");
+    EXPECT_FALSE(host().autoStart());
+    EXPECT_TRUE(ui::staysOnTop(&window_));
+    EXPECT_TRUE(window_.acceptDrops());
+    EXPECT_EQ(grid().cellText(0, 0), "序号");
+    EXPECT_EQ(grid().cellText(0, 3), "时长");
+    EXPECT_EQ(grid().columnWidth(2), 139);
+    EXPECT_TRUE(grid().isColumnHidden(1));
+    EXPECT_EQ(grid().gridRowCount(), 15);  // no saved list yet: the grid as designed
+
+    // A move refits the component: 500 x 400 and straight back to 555 x 420.
+    SizeRecorder recorder;
+    component->installEventFilter(&recorder);
+    window_.move(window_.pos() + QPoint(9, 4));
+    EXPECT_TRUE(waitUntil([&] { return recorder.sizes.size() >= 4; }, 2000));
+    ASSERT_GE(recorder.sizes.size(), 4);
+    EXPECT_EQ(recorder.sizes.mid(0, 4),
+              (QList<QSize>{{500, 420}, {500, 400}, {555, 400}, {555, 420}}));
+    EXPECT_EQ(component->geometry(), QRect(1, 85, 555, 420));
+
+    QPointer<QWidget> watch(component);
+    window_.playOrderTimer()->start(100);
+    showDedicatedTab();
+    EXPECT_EQ(host().window(), nullptr);
+    EXPECT_FALSE(window_.playOrderTimer()->isActive());
+    EXPECT_FALSE(ui::staysOnTop(&window_));
+    EXPECT_TRUE(waitUntil([&] { return watch.isNull(); }, 2000));
+    window_.move(window_.pos() + QPoint(3, 3));  // no component: nothing to refit
+    QCoreApplication::processEvents();
+
+    // Shutdown closes it first of all.
+    showGeneralTab();
+    ASSERT_NE(host().window(), nullptr);
+    window_.shutDown();
+    EXPECT_EQ(host().window(), nullptr);
+}
+
+TEST_F(GeneralTabTest, DropsAreMeasuredSavedAndComeBackFromTheFile) {
+    showGeneralTab();
+    // Dropped files: the engine measures audio, the media component MIDI.
+    general().filesDropped({music_ + "/long.wav", music_ + "/notes.txt", music_ + "/tune.mid"});
+    EXPECT_EQ(grid().cellText(1, 2), "long.wav");
+    EXPECT_EQ(grid().cellText(1, 3), "00:59");
+    EXPECT_EQ(grid().cellText(2, 2), "tune.mid");
+    EXPECT_EQ(grid().cellText(2, 3), "00:03");
+    // A folder: its own files, all measured by the media component.
+    general().filesDropped({music_});
+    QStringList names;
+    for (int r = 3; r <= 4; ++r) {
+        names << grid().cellText(r, 2) + " " + grid().cellText(r, 3);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"long.wav 01:00", "tune.mid 00:03"}));
+    EXPECT_EQ(grid().lastFilledRow(), 4);
+
+    // Save: the message shows with the window off top, which is on top again afterwards.
+    general().saveButton()->click();
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].text, "保存成功");
+    EXPECT_EQ(prompts_.shown()[0].title, "保存");
+    EXPECT_EQ(prompts_.shown()[0].icon, ui::Icon::Information);
+    EXPECT_FALSE(prompts_.shown()[0].parentOnTop);
+    EXPECT_TRUE(ui::staysOnTop(&window_));
+    EXPECT_TRUE(QFile::exists(ui::DataFolder() + "/播放列表.lst"));
+
+    // Unsaved changes are replaced by the saved list when the tab shows again.
+    general().clearButton()->click();
+    EXPECT_EQ(grid().gridRowCount(), 2);
+    showDedicatedTab();
+    showGeneralTab();
+    EXPECT_EQ(grid().gridRowCount(), 15);
+    EXPECT_EQ(grid().cellText(1, 2), "long.wav");
+    EXPECT_EQ(grid().cellText(2, 3), "00:03");
+    EXPECT_EQ(grid().cellText(0, 2), "歌曲名称");
+    EXPECT_TRUE(grid().isColumnHidden(1));
+    EXPECT_TRUE(grid().isCentred(1, 3));  // the first drop centred the rows it found
+}
+
+TEST_F(GeneralTabTest, WindowRefusesToCloseWhileADropIsMeasured) {
+    showGeneralTab();
+    bool closed = true;
+    bool tried = false;
+    QTimer::singleShot(0, &window_, [&] {
+        tried = true;
+        closed = window_.close();
+        // A second drop meanwhile is refused.
+        general().filesDropped({dir_->filePath("short.wav"), dir_->filePath("two.wav")});
+    });
+    general().filesDropped({music_ + "/long.wav", music_ + "/tune.mid"});
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_EQ(grid().lastFilledRow(), 2);
+    EXPECT_EQ(grid().cellText(2, 2), "tune.mid");
+    EXPECT_TRUE(window_.close());
+}
+
+TEST_F(GeneralTabTest, DoubleClickStopsAPlayingShowRowAtOnce) {
+    // A show row playing in the dedicated player.
+    player::PlayerController& player = window_.player();
+    player::PlayerPanel& panel = player.panel();
+    audio::AudioChannel& show = objects_.showChannel();
+    ASSERT_NE(show.load(QFile::encodeName(music_ + "/long.wav").toStdString()), 0u);
+    ASSERT_TRUE(show.play(true));
+    player.state().setPlayFace(player::PlayFace::Pause);
+    player.state().setPausePosition(4000);
+    player.state().setPositionText("00:07");
+    panel.stopButton()->setEnabled(true);
+    panel.hostModeButton()->setEnabled(true);
+    panel.progressTimer()->start(500);
+    panel.spectrumTimer()->start(100);
+    ASSERT_TRUE(waitUntil([&] { return show.getPosition() > 0; }, 3000));
+
+    showGeneralTab();
+    // The row goes on playing under the general tab.
+    const std::int32_t before = show.getPosition();
+    EXPECT_TRUE(waitUntil([&] { return show.getPosition() > before; }, 3000));
+
+    putSong(1, dir_->filePath("two.wav"));
+    grid().setCursor(1, 2);
+    doubleClick(1);
+    EXPECT_EQ(player.state().playFace(), player::PlayFace::Play);
+    EXPECT_EQ(player.state().pausePosition(), 0);
+    EXPECT_FALSE(panel.stopButton()->isEnabled());
+    EXPECT_FALSE(panel.hostModeButton()->isEnabled());
+    EXPECT_EQ(panel.info()->positionLabel()->text(), "00:00");
+    EXPECT_FALSE(panel.progressTimer()->isActive());
+    EXPECT_FALSE(panel.spectrumTimer()->isActive());
+    const std::int32_t stoppedAt = show.getPosition();
+    QTest::qWait(300);
+    EXPECT_EQ(show.getPosition(), stoppedAt);
+
+    EXPECT_EQ(host().url(), dir_->filePath("two.wav"));
+    EXPECT_TRUE(window_.playOrderTimer()->isActive());
+    EXPECT_EQ(window_.playOrderTimer()->interval(), 100);
+    EXPECT_TRUE(waitUntil([&] { return host().position() > 0.0; }, 5000));
+}
+
+TEST_F(GeneralTabTest, SequentialModeMovesOnWithTheRealComponent) {
+    showGeneralTab();
+    // A song of exactly two seconds, then one of 1.5 s, then back to the first.
+    putSong(1, dir_->filePath("two.wav"));
+    putSong(2, dir_->filePath("short.wav"));
+    grid().setGridRowCount(3);
+    general().modeBox()->setCurrentIndex(1);
+    grid().setCursor(1, 2);
+    doubleClick(1);
+    EXPECT_EQ(host().duration(), 2);
+    EXPECT_TRUE(waitUntil([&] { return grid().cursorRow() == 2; }, 8000))
+        << "position " << host().position() << " of " << host().duration();
+    EXPECT_EQ(host().url(), dir_->filePath("short.wav"));
+    EXPECT_TRUE(waitUntil([&] { return grid().cursorRow() == 1; }, 8000))
+        << "position " << host().position() << " of " << host().duration();
+    EXPECT_EQ(host().url(), dir_->filePath("two.wav"));
+}
+
+}  // namespace
+}  // namespace ovax::general
