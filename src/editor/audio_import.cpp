@@ -79,13 +79,17 @@ QStringList importable(const QStringList& paths, QStringList& tooLong) {
 
 }  // namespace
 
-bool IsAudioPath(const QString& path) {
+const QStringList& AudioExtensions() {
     static const QStringList kExtensions = {
         QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("wav"), QStringLiteral("flac"),
         QStringLiteral("ogg"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("opus"),
         QStringLiteral("wv"),  QStringLiteral("ape")};
+    return kExtensions;
+}
+
+bool IsAudioPath(const QString& path) {
     const QFileInfo info(path);
-    return kExtensions.contains(info.suffix(), Qt::CaseInsensitive) && !info.isDir();
+    return AudioExtensions().contains(info.suffix(), Qt::CaseInsensitive) && !info.isDir();
 }
 
 bool PathFitsShow(const QString& path) {

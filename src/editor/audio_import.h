@@ -16,6 +16,8 @@ class EditorGrid;
 // The longest path a show row can hold (field 文件位置), in stored bytes.
 constexpr int kMaxStoredPathBytes = 200;
 
+// The extensions (lower case, without the dot) of the formats the audio engine decodes.
+const QStringList& AudioExtensions();
 // True for a file (not a folder) whose extension is one the audio engine decodes, in any
 // letter case.
 bool IsAudioPath(const QString& path);

@@ -39,4 +39,10 @@ inline const QString kCatalogueList = QStringLiteral("环节列表");
 inline const QString kCatalogueConfirm = QStringLiteral("确定");
 inline const QString kCatalogueEmpty = QStringLiteral("环节配置文本不可为空，请重新编辑。");
 
+// Row editor.
+inline const QString kRowEditorCaption = QStringLiteral("编辑");
+inline const QString kAudioFilterName = QStringLiteral("所有格式");
+inline const QString kChosenPathTooLong =
+    QStringLiteral("所选文件的路径超过 200 字节，节目文件存不下完整路径，未选用：\n");
+
 }  // namespace ovax::editor::texts

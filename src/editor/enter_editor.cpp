@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include "editor/editor_window.h"
+#include "editor/row_editor_dialog.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 
 namespace ovax::editor {
 
 void EnterEditor(QWidget& mainWindow, const QString& dataFolder, audio::AudioChannel& importChannel,
+                 audio::AudioChannel& rowEditorChannel, RowPreview& rowEditorPreview,
                  const std::function<void()>& resetPlayer) {
     if (storage::TableEngine::instance().setCurrent(storage::ALIAS_PLAYER) && resetPlayer) {
         resetPlayer();
@@ -21,6 +23,9 @@ void EnterEditor(QWidget& mainWindow, const QString& dataFolder, audio::AudioCha
         // transient children of a minimised window, and the editor must stay in sight.
         EditorWindow editor(dataFolder, importChannel);
         editor.setWindowModality(Qt::ApplicationModal);
+        editor.setRowEditorOpener([&](EditorWindow& window, int) {
+            OpenRowEditor(window, rowEditorChannel, rowEditorPreview);
+        });
         editor.exec();
     }
     mainWindow.showNormal();

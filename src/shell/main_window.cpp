@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include "editor/enter_editor.h"
+#include "editor/row_preview.h"
+#include "general/media_player_host.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
@@ -58,6 +60,8 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
 
     panel_ = new player::PlayerPanel(this);
     panel_->setGeometry(0, 84, 800, 441);
+    // Opaque, so that it hides the general player's controls that lie beneath it.
+    panel_->setAutoFillBackground(true);
     player_ = new player::PlayerController(*panel_, objects_.sharedShowChannel(), this);
 
     buildBanners();
@@ -95,10 +99,12 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     }
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
-        editor::EnterEditor(*this, ui::DataFolder(), objects_.importChannel(), [this] {
-            player_->loader().ResetPlayer();
-            panel_->clearFormatButton()->setEnabled(false);
-        });
+        editor::HostedRowPreview preview(objects_.rowEditorPlayerHost());
+        editor::EnterEditor(*this, ui::DataFolder(), objects_.importChannel(),
+                            objects_.rowEditorChannel(), preview, [this] {
+                                player_->loader().ResetPlayer();
+                                panel_->clearFormatButton()->setEnabled(false);
+                            });
     });
 }
 

@@ -15,6 +15,7 @@
 
 #include "editor/editor_test_support.h"
 #include "editor/enter_editor.h"
+#include "editor/row_preview.h"
 #include "storage/table_engine.h"
 
 namespace ovax::editor::testing {
@@ -430,7 +431,19 @@ TEST_F(EditorTest, ASecondWindowReadsTheCatalogueStillOpenFromTheFirst) {
     EXPECT_EQ(w.grid().segmentNames().size(), 28);
 }
 
+// The row editor is not opened here.
+class UnusedPreview final : public RowPreview {
+public:
+    void create(QWidget*, int, int, int, int) override {}
+    void setAutoStart(bool) override {}
+    void setVolume(int) override {}
+    void setUrl(const QString&) override {}
+    QString positionText() override { return {}; }
+    void close() override {}
+};
+
 TEST_F(EditorTest, EnterEditorResetsThePlayerAndRestoresTheMainWindow) {
+    UnusedPreview preview;
     const QString path = pathIn("playing.ovx");
     writeShowFile(path, {showRecord("a", "", "/x.mp3")});
     auto& engine = storage::TableEngine::instance();
@@ -460,7 +473,7 @@ TEST_F(EditorTest, EnterEditorResetsThePlayerAndRestoresTheMainWindow) {
             }
         });
     });
-    EnterEditor(mainWindow, dataFolder(), channel_, [&] {
+    EnterEditor(mainWindow, dataFolder(), channel_, channel_, preview, [&] {
         ++resets;
         engine.close("opened");
     });
@@ -477,7 +490,7 @@ TEST_F(EditorTest, EnterEditorResetsThePlayerAndRestoresTheMainWindow) {
             editor->close();
         }
     });
-    EnterEditor(mainWindow, dataFolder(), channel_, [&] { ++resets; });
+    EnterEditor(mainWindow, dataFolder(), channel_, channel_, preview, [&] { ++resets; });
     EXPECT_EQ(resets, 1);
 }
 

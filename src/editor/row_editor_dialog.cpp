@@ -1,0 +1,394 @@
+#include "editor/row_editor_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+#include "editor/audio_import.h"
+#include "editor/editor_grid.h"
+#include "editor/editor_message.h"
+#include "editor/editor_texts.h"
+#include "editor/editor_window.h"
+#include "editor/row_preview.h"
+#include "storage/show_document.h"
+#include "storage/table_engine.h"
+#include "storage/text_codec.h"
+#include "ui/spin_edit.h"
+#include "ui/texts.h"
+
+namespace ovax::editor {
+namespace {
+
+constexpr int kWidth = 355;
+constexpr int kHeight = 384;
+constexpr int kLeft = 50;
+constexpr int kTaskbarAllowance = 43;
+
+constexpr int kPreviewLeft = 5;
+constexpr int kPreviewTop = 235;
+constexpr int kPreviewWidth = 340;
+constexpr int kPreviewHeight = 68;
+
+constexpr int kButtonLefts[] = {36, 136, 236};
+constexpr int kButtonTop = 311;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 32;
+
+// Seven lines of controls above the preview; two columns from the fourth line on.
+constexpr int kLineHeight = 22;
+constexpr int lineY(int line) {
+    return 8 + 32 * line;
+}
+constexpr int kCaptionWidth = 66;
+constexpr int kLeftCaption = 8;
+constexpr int kLeftField = 74;
+constexpr int kRightCaption = 184;
+constexpr int kRightField = 250;
+constexpr int kFieldWidth = 80;
+constexpr int kPointWidth = 72;  // start and end boxes leave room for their "~" buttons
+constexpr int kPointButtonWidth = 24;
+
+// A press of a spinner that steps by one within 0 to limit. A press past an end does
+// nothing; a typed value outside the range steps back into it.
+QString stepWithin(const QString& text, int direction, int limit) {
+    const int v = ui::leadingInt(text);
+    if ((direction > 0 && v >= limit) || (direction < 0 && v <= 0)) {
+        return text;
+    }
+    return QString::number(std::clamp(v + direction, 0, limit));
+}
+
+// The fade spinners test their limits on the value before the step only, so a typed
+// value between two hundreds moves by a whole hundred (4950 goes up to 5050).
+QString stepFade(const QString& text, int direction) {
+    const int v = ui::leadingInt(text);
+    if ((direction > 0 && v >= RowEditorDialog::kFadeLimit) || (direction < 0 && v <= 0)) {
+        return text;
+    }
+    return QString::number(v + RowEditorDialog::kFadeStep * direction);
+}
+
+// "所有格式(Mp3文件,...)|*.mp3;*.MP3;..." over every format the audio engine decodes; file
+// names from Windows often carry upper-case extensions, which a Linux file dialog would
+// otherwise hide.
+QString audioFilter() {
+    QStringList names;
+    QStringList patterns;
+    for (const QString& ext : AudioExtensions()) {
+        names << ext.left(1).toUpper() + ext.mid(1) + QStringLiteral("文件");
+        patterns << QStringLiteral("*.") + ext << QStringLiteral("*.") + ext.toUpper();
+    }
+    return texts::kAudioFilterName + QLatin1Char('(') + names.join(QLatin1Char(',')) +
+           QStringLiteral(")|") + patterns.join(QLatin1Char(';'));
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, width, kLineHeight);
+    return label;
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name, int x, int y, int width) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(x, y, width, kLineHeight);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: #0a3fa8;"));
+    return label;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, int x, int y, int width) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(x, y, width, kLineHeight);
+    return edit;
+}
+
+ui::SpinEdit* spinEdit(QWidget* parent, const char* name, int x, int y) {
+    auto* edit = new ui::SpinEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(x, y, kFieldWidth, kLineHeight);
+    return edit;
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& text, QRect rect) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+RowEditorDialog::RowEditorDialog(EditorWindow& window, audio::AudioChannel& channel,
+                                 RowPreview& preview)
+    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      window_(window),
+      channel_(channel),
+      preview_(preview),
+      row_(window.grid().cursorRow()) {
+    setObjectName(QStringLiteral("RowEditorDialog"));
+    setWindowTitle(texts::kRowEditorCaption);
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+    buildControls();
+    followVolumeBoxes();
+
+    preview_.create(this, kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight);
+    previewOpen_ = true;
+    preview_.setAutoStart(false);
+    preview_.setVolume(100);
+    placeAtOpening();
+    listCatalogue();
+    copyRowIn();  // the volume boxes leave the preview at the song volume
+    preview_.setUrl(song_->text());
+}
+
+RowEditorDialog::~RowEditorDialog() {
+    // The boxes lose the focus while the base classes take them down.
+    disconnect(focusWatch_);
+    closePreview();
+}
+
+void RowEditorDialog::buildControls() {
+    caption(this, QStringLiteral("当前环节： 第"), kLeftCaption, lineY(0), 80);
+    rowNumber_ = valueLabel(this, "序号标签", 88, lineY(0), 28);
+    rowNumber_->setAlignment(Qt::AlignCenter);
+    caption(this, QStringLiteral("环节，名称:"), 118, lineY(0), 70);
+    segment_ = new QComboBox(this);
+    segment_->setObjectName(QStringLiteral("环节名称组合框"));
+    segment_->setEditable(true);  // a row may name a segment the catalogue does not hold
+    segment_->setInsertPolicy(QComboBox::NoInsert);
+    segment_->setGeometry(188, lineY(0), kWidth - 8 - 188, kLineHeight);
+
+    caption(this, QStringLiteral("当前歌曲："), kLeftCaption, lineY(1), kCaptionWidth);
+    song_ = valueLabel(this, "歌曲标签", kLeftField, lineY(1), 241);
+    chooseButton_ = new QToolButton(this);
+    chooseButton_->setObjectName(QStringLiteral("按钮3"));
+    chooseButton_->setText(QStringLiteral("6"));
+    chooseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    chooseButton_->setIconSize(QSize(16, 16));
+    chooseButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    chooseButton_->setGeometry(kLeftField + 241 + 6, lineY(1) - 1, 24, 24);
+    connect(chooseButton_, &QToolButton::clicked, this, &RowEditorDialog::chooseFile);
+
+    caption(this, QStringLiteral("播放提示："), kLeftCaption, lineY(2), kCaptionWidth);
+    cue_ = lineEdit(this, "播放提示编辑框", kLeftField, lineY(2), kWidth - 8 - kLeftField);
+
+    caption(this, QStringLiteral("播放次数："), kLeftCaption, lineY(3), kCaptionWidth);
+    loops_ = spinEdit(this, "播放次数编辑框", kLeftField, lineY(3));
+    caption(this, QStringLiteral("总 长 度："), kRightCaption, lineY(3), kCaptionWidth);
+    duration_ = valueLabel(this, "时长标签", kRightField, lineY(3), kFieldWidth);
+
+    caption(this, QStringLiteral("起    点："), kLeftCaption, lineY(4), kCaptionWidth);
+    start_ = lineEdit(this, "起点编辑框", kLeftField, lineY(4), kPointWidth);
+    takeStartButton_ =
+        pushButton(this, "按钮4", QStringLiteral("~"),
+                   QRect(kLeftField + kPointWidth + 2, lineY(4), kPointButtonWidth, kLineHeight));
+    caption(this, QStringLiteral("终    点："), kRightCaption, lineY(4), kCaptionWidth);
+    end_ = lineEdit(this, "终点编辑框", kRightField, lineY(4), kPointWidth);
+    takeEndButton_ =
+        pushButton(this, "按钮5", QStringLiteral("~"),
+                   QRect(kRightField + kPointWidth + 2, lineY(4), kPointButtonWidth, kLineHeight));
+    connect(takeStartButton_, &QPushButton::clicked, this, &RowEditorDialog::takeStartPoint);
+    connect(takeEndButton_, &QPushButton::clicked, this, &RowEditorDialog::takeEndPoint);
+
+    caption(this, QStringLiteral("淡入时间："), kLeftCaption, lineY(5), kCaptionWidth);
+    fadeIn_ = spinEdit(this, "淡入时间编辑框", kLeftField, lineY(5));
+    caption(this, QStringLiteral("淡出时间："), kRightCaption, lineY(5), kCaptionWidth);
+    fadeOut_ = spinEdit(this, "淡出时间编辑框", kRightField, lineY(5));
+
+    caption(this, QStringLiteral("歌曲音量："), kLeftCaption, lineY(6), kCaptionWidth);
+    songVolume_ = spinEdit(this, "歌曲音量编辑框", kLeftField, lineY(6));
+    caption(this, QStringLiteral("主持音量："), kRightCaption, lineY(6), kCaptionWidth);
+    hostVolume_ = spinEdit(this, "主持音量编辑框", kRightField, lineY(6));
+
+    for (ui::SpinEdit* fade : {fadeIn_, fadeOut_}) {
+        connect(fade, &ui::SpinEdit::spinPressed, this, [fade](int direction) {
+            const QString text = stepFade(fade->text(), direction);
+            if (text != fade->text()) {
+                fade->setText(text);
+            }
+        });
+    }
+    const std::pair<ui::SpinEdit*, int> byOne[] = {
+        {loops_, kLoopLimit}, {songVolume_, kVolumeLimit}, {hostVolume_, kVolumeLimit}};
+    for (const auto& [edit, limit] : byOne) {
+        connect(edit, &ui::SpinEdit::spinPressed, this, [edit = edit, limit = limit](int d) {
+            const QString text = stepWithin(edit->text(), d, limit);
+            if (text != edit->text()) {
+                edit->setText(text);
+            }
+        });
+    }
+
+    const auto& [applyLeft, applyAllLeft, cancelLeft] = kButtonLefts;
+    applyButton_ = pushButton(this, "应用到当前按钮", QStringLiteral("应用到当前"),
+                              QRect(applyLeft, kButtonTop, kButtonWidth, kButtonHeight));
+    applyAllButton_ = pushButton(this, "应用到全部按钮", QStringLiteral("应用到全部"),
+                                 QRect(applyAllLeft, kButtonTop, kButtonWidth, kButtonHeight));
+    cancelButton_ = pushButton(this, "按钮2", QStringLiteral("取消"),
+                               QRect(cancelLeft, kButtonTop, kButtonWidth, kButtonHeight));
+    connect(applyButton_, &QPushButton::clicked, this, &RowEditorDialog::applyToCurrent);
+    connect(applyAllButton_, &QPushButton::clicked, this, &RowEditorDialog::applyToAll);
+    connect(cancelButton_, &QPushButton::clicked, this, &RowEditorDialog::reject);
+}
+
+void RowEditorDialog::followVolumeBoxes() {
+    // The host hears the song level while in the song box and the host level while in the
+    // host box: on every change of either text and whenever either box takes the focus.
+    for (ui::SpinEdit* box : {songVolume_, hostVolume_}) {
+        if (auto* edit = box->findChild<QLineEdit*>()) {
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this](const QString& text) { setPreviewVolume(text); });
+        }
+    }
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (ui::SpinEdit* box : {songVolume_, hostVolume_}) {
+            if (now && (now == box || box->isAncestorOf(now))) {
+                setPreviewVolume(box->text());
+            }
+        }
+    });
+}
+
+void RowEditorDialog::setPreviewVolume(const QString& text) {
+    preview_.setVolume(std::clamp(ui::leadingInt(text), 0, kVolumeLimit));
+}
+
+void RowEditorDialog::placeAtOpening() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 0;
+    move(kLeft, std::max(0, (screenHeight - kTaskbarAllowance - kHeight) / 2));
+}
+
+void RowEditorDialog::listCatalogue() {
+    auto& engine = storage::TableEngine::instance();
+    storage::EnsureCatalogue(QFile::encodeName(window_.dataFolder()).toStdString());
+    segment_->clear();
+    if (!engine.setCurrent(storage::ALIAS_CATALOGUE)) {
+        return;
+    }
+    const int count = engine.recordCount();
+    for (int r = 1; r <= count; ++r) {
+        engine.goTo(r);
+        segment_->addItem(QString::fromStdString(storage::fromStored(engine.readField(1))));
+    }
+}
+
+void RowEditorDialog::copyRowIn() {
+    const EditorGrid& grid = window_.grid();
+    auto cell = [&](int column) { return grid.text(row_, column); };
+    rowNumber_->setText(cell(0));
+    segment_->setCurrentText(cell(1));
+    cue_->setText(cell(2));
+    song_->setText(cell(3));
+    song_->setToolTip(cell(3));
+    duration_->setText(cell(4));
+    loops_->setText(cell(5));
+    start_->setText(cell(6));
+    end_->setText(cell(7));
+    fadeIn_->setText(cell(8));
+    fadeOut_->setText(cell(9));
+    hostVolume_->setText(cell(10));
+    songVolume_->setText(cell(11));
+}
+
+QStringList RowEditorDialog::rowTexts() const {
+    return {rowNumber_->text(), segment_->currentText(), cue_->text(),        song_->text(),
+            duration_->text(),  loops_->text(),          start_->text(),      end_->text(),
+            fadeIn_->text(),    fadeOut_->text(),        hostVolume_->text(), songVolume_->text()};
+}
+
+void RowEditorDialog::applyToCurrent() {
+    EditorGrid& grid = window_.grid();
+    const QStringList texts = rowTexts();
+    for (int c = 0; c < EditorGrid::kColumns; ++c) {
+        grid.setText(row_, c, texts[c]);
+    }
+    accept();
+}
+
+void RowEditorDialog::applyToAll() {
+    // Only the play settings: segment, cue, file and duration stay each row's own, the
+    // current row's included.
+    EditorGrid& grid = window_.grid();
+    const QStringList texts = rowTexts();
+    for (int r = 1; r <= grid.dataRows(); ++r) {
+        for (int c = 5; c <= 11; ++c) {
+            grid.setText(r, c, texts[c]);
+        }
+    }
+    accept();
+}
+
+void RowEditorDialog::chooseFile() {
+    const QString path = ui::prompts().openFile(
+        this, texts::kOpenDialogCaption,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), audioFilter());
+    if (path.isEmpty() || path == song_->text()) {
+        return;
+    }
+    // Field 文件位置 would keep only part of a longer path, and the row would name a file
+    // that does not exist.
+    if (!PathFitsShow(path)) {
+        EditorMessage(this, texts::kChosenPathTooLong + path, ui::Icon::Warning,
+                      texts::kTitleWarning);
+        return;
+    }
+    const auto& defaults = storage::ShowRowDefaults;  // columns 5 to 11
+    auto fromDefaults = [&](int column) { return QString::fromStdString(defaults[column - 5]); };
+    song_->setText(path);
+    song_->setToolTip(path);
+    duration_->setText(MeasureDuration(channel_, path));
+    loops_->setText(fromDefaults(5));
+    preview_.setUrl(path);
+    fadeIn_->setText(fromDefaults(8));
+    fadeOut_->setText(fromDefaults(9));
+    start_->setText(fromDefaults(6));
+    end_->setText(fromDefaults(7));
+    hostVolume_->setText(fromDefaults(10));
+    songVolume_->setText(fromDefaults(11));
+}
+
+void RowEditorDialog::takeStartPoint() {
+    start_->setText(preview_.positionText());
+}
+
+void RowEditorDialog::takeEndPoint() {
+    end_->setText(preview_.positionText());
+}
+
+void RowEditorDialog::closePreview() {
+    // Once only: the component may already belong to the next dialog.
+    if (previewOpen_) {
+        previewOpen_ = false;
+        preview_.close();
+    }
+}
+
+void RowEditorDialog::done(int result) {
+    closePreview();
+    QDialog::done(result);
+}
+
+void OpenRowEditor(EditorWindow& window, audio::AudioChannel& channel, RowPreview& preview) {
+    if (window.grid().cursorRow() < 1) {
+        return;
+    }
+    RowEditorDialog dialog(window, channel, preview);
+    dialog.exec();
+}
+
+}  // namespace ovax::editor
