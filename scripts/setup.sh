@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
   fonts-wqy-microhei
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool
   shared-mime-info desktop-file-utils
 )
 
