@@ -1,24 +1,75 @@
 #include "player/player_controller.h"
 
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <chrono>
+
+#include "player/info_group.h"
 #include "player/player_panel.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
+#include "ui/spin_edit.h"
 
 namespace ovax::player {
+namespace {
+// A fade-in ends within one step once told to; this only guards against a stuck system.
+constexpr std::chrono::seconds kFadeInEndLimit{2};
+}  // namespace
 
 PlayerController::PlayerController(PlayerPanel& panel,
                                    std::shared_ptr<audio::AudioChannel> showChannel,
                                    QObject* parent)
     : QObject(parent),
       panel_(panel),
-      showChannel_(std::move(showChannel)),
       state_(panel),
-      loader_(panel, state_, *showChannel_) {
+      loader_(panel, state_, *showChannel),
+      parts_{panel,
+             state_,
+             loader_,
+             std::move(showChannel),
+             state_.sharedGate(),
+             std::make_shared<FadeLock>()},
+      fades_(parts_),
+      transport_(parts_, fades_),
+      loop_(parts_, fades_),
+      settings_(parts_),
+      progress_(parts_, fades_) {
     connect(panel_.openButton(), &QAbstractButton::clicked, this,
             [this] { loader_.openFromButton(); });
     // A click on a data row moves the current cell; that describes the row in the tooltip.
     connect(panel_.grid(), &QTableWidget::currentCellChanged, this,
             [this] { loader_.describeCurrentRow(); });
+    connect(panel_.grid(), &QTableWidget::cellDoubleClicked, this,
+            [this] { transport_.ChooseRow(); });
+    connect(panel_.playPauseButton(), &QAbstractButton::clicked, this,
+            [this] { transport_.PlayPause(); });
+    connect(panel_.stopButton(), &QAbstractButton::clicked, this, [this] { transport_.Stop(); });
+    connect(panel_.clearFormatButton(), &QAbstractButton::clicked, this,
+            [this] { transport_.ClearColouring(); });
+    connect(panel_.hostModeButton(), &QAbstractButton::clicked, this,
+            [this] { settings_.ToggleHostMode(); });
+    InfoGroup& info = *panel_.info();
+    for (ui::SpinEdit* edit : {info.loopCountEdit(), info.fadeInEdit(), info.fadeOutEdit(),
+                               info.songVolumeEdit(), info.hostVolumeEdit()}) {
+        connect(edit, &ui::SpinEdit::spinPressed, this,
+                [this, edit](int direction) { settings_.SpinSetting(edit, direction); });
+    }
+    connect(panel_.loopTimer(), &QTimer::timeout, this, [this] { loop_.LoopTick(); });
+    connect(panel_.progressTimer(), &QTimer::timeout, this, [this] { progress_.ProgressTick(); });
+    connect(panel_.spectrumTimer(), &QTimer::timeout, this, [this] { progress_.SpectrumTick(); });
+    panel_.progressSlider()->installEventFilter(this);
+}
+
+PlayerController::~PlayerController() {
+    endFadeIns();
+}
+
+void PlayerController::setFadeLock(SharedFadeLock lock) {
+    if (lock) {
+        parts_.fadeLock = std::move(lock);
+    }
 }
 
 void PlayerController::startUp() {
@@ -26,8 +77,28 @@ void PlayerController::startUp() {
     loader_.openAtStartup();
 }
 
+void PlayerController::endFadeIns() {
+    parts_.gate->takeOver();
+    parts_.gate->waitForWorkers(kFadeInEndLimit);
+}
+
 void PlayerController::shutDown() {
+    endFadeIns();
+    // Nothing may tick against the stream that the shutdown releases next.
+    panel_.loopTimer()->stop();
+    panel_.progressTimer()->stop();
+    panel_.spectrumTimer()->stop();
     loader_.closeShow();
+}
+
+bool PlayerController::eventFilter(QObject* watched, QEvent* event) {
+    // The slider follows the mouse while the button is down (it tracks), so at the release
+    // its value is already where the host let go.
+    if (watched == panel_.progressSlider() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        progress_.Seek();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace ovax::player

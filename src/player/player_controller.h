@@ -1,14 +1,19 @@
 #pragma once
 // The dedicated player's logic, kept apart from its widgets: it owns the player's state and
-// its parts, and connects the panel's controls to them. Show loading is ShowLoader; the
-// transport, the loop scheduler, host mode and progress join here as parts of their own.
+// its parts, and connects the panel's controls and timers to them.
 
 #include <QObject>
 #include <memory>
 
 #include "player/fade_lock.h"
+#include "player/fades.h"
+#include "player/live_settings.h"
+#include "player/loop_scheduler.h"
+#include "player/player_parts.h"
 #include "player/player_state.h"
+#include "player/progress.h"
 #include "player/show_loader.h"
+#include "player/transport.h"
 
 namespace ovax::audio {
 class AudioChannel;
@@ -24,29 +29,49 @@ public:
     // showChannel is shared so that a fade-in worker can keep it alive while it runs.
     PlayerController(PlayerPanel& panel, std::shared_ptr<audio::AudioChannel> showChannel,
                      QObject* parent = nullptr);
+    // Ends the fade-ins still running (they stop at their next step) and waits for them.
+    ~PlayerController() override;
 
     PlayerPanel& panel() { return panel_; }
     PlayerState& state() { return state_; }
     ShowLoader& loader() { return loader_; }
-    audio::AudioChannel& showChannel() { return *showChannel_; }
-    const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const { return showChannel_; }
+    Transport& transport() { return transport_; }
+    LoopScheduler& loopScheduler() { return loop_; }
+    LiveSettings& liveSettings() { return settings_; }
+    Progress& progress() { return progress_; }
+    Fades& fades() { return fades_; }
+    audio::AudioChannel& showChannel() { return *parts_.channel; }
+    const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const { return parts_.channel; }
 
     // Right after the last step of the start-up sequence: the grid, then the show named
     // on the command line (the window title holds it).
     void startUp();
-    // Step 3 of the shutdown sequence.
+    // Step 3 of the shutdown sequence: fade-ins end, the timers stop, the show closes.
     void shutDown();
 
+    // The general player starts a song: the dedicated player stops at once, without a
+    // fade, and is left in the stopped state.
+    void stopForGeneralPlayer() { transport_.stopForGeneralPlayer(); }
+
     // Step 8 of the start-up sequence hands over FadeLock.
-    void setFadeLock(SharedFadeLock lock) { fadeLock_ = std::move(lock); }
-    const SharedFadeLock& fadeLock() const { return fadeLock_; }
+    void setFadeLock(SharedFadeLock lock);
+    const SharedFadeLock& fadeLock() const { return parts_.fadeLock; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void endFadeIns();
+
     PlayerPanel& panel_;
-    std::shared_ptr<audio::AudioChannel> showChannel_;
     PlayerState state_;
     ShowLoader loader_;
-    SharedFadeLock fadeLock_;
+    PlayerParts parts_;
+    Fades fades_;
+    Transport transport_;
+    LoopScheduler loop_;
+    LiveSettings settings_;
+    Progress progress_;
 };
 
 }  // namespace ovax::player

@@ -74,6 +74,9 @@ void ShowLoader::LoadRowSettings(int n) {
 // Leaves the other values of the 播放信息 group, PausePosition, the host-mode face and the
 // progress slider as they are.
 void ShowLoader::ResetPlayer() {
+    // A fade or a pass change still running lets go of the player, and fade-ins end.
+    state_.gate().takeOver();
+    state_.setLoopTimerHeld(false);
     engine().close(kShowAlias);
     panel_.grid()->setGridRowCount(1);
     state_.setCurrentRow(QStringLiteral("0"));

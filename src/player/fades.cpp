@@ -1,0 +1,77 @@
+#include "player/fades.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "audio/audio_channel.h"
+#include "player/player_state.h"
+
+namespace ovax::player {
+namespace {
+
+int stepMs(int fadeMs, int volume) {
+    return volume > 0 ? std::max(0, fadeMs / volume) : 0;
+}
+
+// One fade-in; everything it uses is held by value, so it may outlive the player.
+void fadeInWorker(std::shared_ptr<TransportGate> gate, SharedFadeLock fadeLock,
+                  std::shared_ptr<audio::AudioChannel> channel, TransportGate::Ticket ticket,
+                  int fadeMs, int volume) {
+    {
+        std::lock_guard serial(*fadeLock);
+        const auto step = std::chrono::milliseconds(stepMs(fadeMs, volume));
+        for (int i = 1; i <= volume; ++i) {
+            if (!gate->setVolumeIfOwner(ticket, *channel, i) ||
+                !gate->sleepWhileOwner(ticket, step)) {
+                break;
+            }
+        }
+    }
+    gate->workerEnded();
+}
+
+}  // namespace
+
+bool Fades::letEventsRun() {
+    const TransportGate::Ticket ticket = parts_.gate->current();
+    EventsRunning running(parts_);
+    QCoreApplication::processEvents();
+    return parts_.gate->owns(ticket);
+}
+
+bool Fades::FadeOut() {
+    const TransportGate::Ticket ticket = parts_.gate->current();
+    const int fadeMs = parts_.state.fadeOutMs();
+    const int volume = parts_.state.songVolume();
+    const int step = stepMs(fadeMs, volume);
+    EventsRunning running(parts_);
+    for (int i = 1; i <= volume; ++i) {
+        // The song volume is read again at every step: a spin edit may change it meanwhile.
+        parts_.showChannel().setVolume(std::max(0, parts_.state.songVolume() - i));
+        QCoreApplication::processEvents();
+        if (!parts_.gate->owns(ticket)) {
+            return false;
+        }
+        QThread::msleep(static_cast<unsigned long>(step));
+    }
+    return true;
+}
+
+void Fades::FadeIn() {
+    const int fadeMs = parts_.state.fadeInMs();
+    const int volume = parts_.state.songVolume();
+    const TransportGate::Ticket ticket = parts_.gate->current();
+    parts_.gate->workerStarted();
+    try {
+        std::thread(fadeInWorker, parts_.gate, parts_.fadeLock, parts_.channel, ticket, fadeMs,
+                    volume)
+            .detach();
+    } catch (const std::system_error&) {
+        parts_.gate->workerEnded();  // no thread to be had: the volume stays where it is
+    }
+}
+
+}  // namespace ovax::player

@@ -1,0 +1,95 @@
+#include "player/live_settings.h"
+
+#include <QThread>
+#include <string>
+
+#include "audio/audio_channel.h"
+#include "player/info_group.h"
+#include "player/player_panel.h"
+#include "player/player_state.h"
+#include "player/show_loader.h"
+#include "storage/show_document.h"
+#include "storage/table_engine.h"
+#include "ui/spin_edit.h"
+#include "ui/texts.h"
+
+namespace ovax::player {
+namespace {
+
+constexpr unsigned long kHostStepMs = 8;
+
+enum class Effect { None, SongVolume, HostVolume };
+
+struct SpinRule {
+    const std::string* field;
+    int step;
+    int limit;
+    Effect effect;
+};
+
+}  // namespace
+
+void LiveSettings::ToggleHostMode() {
+    PlayerState& state = parts_.state;
+    audio::AudioChannel& channel = parts_.showChannel();
+    const int host = state.hostVolume();
+    const int song = state.songVolume();
+    const int steps = song - host;
+    if (state.hostFace() == HostFace::Off) {
+        state.setHostFace(HostFace::On);
+        for (int i = 1; i <= steps; ++i) {
+            channel.setVolume(song - i);
+            QThread::msleep(kHostStepMs);
+        }
+    } else {
+        state.setHostFace(HostFace::Off);
+        for (int i = 1; i <= steps; ++i) {
+            channel.setVolume(host + i);
+            QThread::msleep(kHostStepMs);
+        }
+    }
+}
+
+void LiveSettings::SpinSetting(ui::SpinEdit* edit, int direction) {
+    InfoGroup& info = *parts_.panel.info();
+    SpinRule rule{};
+    if (edit == info.loopCountEdit()) {
+        rule = {&storage::FIELD_LOOPS, 1, kLoopLimit, Effect::None};
+    } else if (edit == info.fadeInEdit()) {
+        rule = {&storage::FIELD_FADE_IN, kFadeStep, kFadeLimit, Effect::None};
+    } else if (edit == info.fadeOutEdit()) {
+        rule = {&storage::FIELD_FADE_OUT, kFadeStep, kFadeLimit, Effect::None};
+    } else if (edit == info.songVolumeEdit()) {
+        rule = {&storage::FIELD_SONG_VOLUME, 1, kVolumeLimit, Effect::SongVolume};
+    } else if (edit == info.hostVolumeEdit()) {
+        rule = {&storage::FIELD_HOST_VOLUME, 1, kVolumeLimit, Effect::HostVolume};
+    } else {
+        return;
+    }
+    // The limits are tested on the value before the change: an odd stored value can be
+    // stepped past them.
+    const int value = ui::leadingInt(edit->text());
+    if ((direction > 0 && value >= rule.limit) || (direction < 0 && value <= 0)) {
+        return;
+    }
+    const int changed = value + (direction > 0 ? rule.step : -rule.step);
+    const QString text = QString::number(changed);
+    edit->setText(text);
+
+    const bool showOpen = parts_.loader.makeShowCurrent();
+    // Row 0 is no row of the show: before a row has been chosen nothing is stored.
+    const int row = parts_.state.currentRow();
+    if (showOpen && row >= 1) {
+        auto& engine = storage::TableEngine::instance();
+        if (engine.goTo(row)) {
+            engine.writeField(*rule.field, text.toStdString());  // a failure is not reported
+        }
+    }
+    if (rule.effect == Effect::SongVolume && showOpen) {
+        parts_.showChannel().setVolume(changed);
+    } else if (rule.effect == Effect::HostVolume && parts_.state.hostFace() == HostFace::On) {
+        parts_.showChannel().setVolume(changed);
+    }
+}
+
+}  // namespace ovax::player

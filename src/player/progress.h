@@ -1,0 +1,26 @@
+#pragma once
+// The progress slider and position label, seeking with the slider, and the spectrum's
+// redraw: the three displays that follow the playing row.
+
+#include "player/fades.h"
+#include "player/player_parts.h"
+
+namespace ovax::player {
+
+class Progress {
+public:
+    Progress(PlayerParts& parts, Fades& fades) : parts_(parts), fades_(fades) {}
+
+    // 更新播放进度条时钟, every 500 ms.
+    void ProgressTick();
+    // The left mouse button released over 播放进度条: jump there and fade in.
+    void Seek();
+    // 频谱时钟, every 100 ms.
+    void SpectrumTick();
+
+private:
+    PlayerParts& parts_;
+    Fades& fades_;
+};
+
+}  // namespace ovax::player

@@ -1,0 +1,20 @@
+#pragma once
+// Between stored times (mm:ss) and stream positions, with the player's fixed factor
+// BYTES_PER_SECOND, and the colour of a row that has been played.
+
+#include <QString>
+#include <cstdint>
+
+namespace ovax::player {
+
+// Yellow in the grid's 0x00BBGGRR form.
+inline constexpr unsigned ROW_PLAYED_COLOUR = 0xFFFF;
+
+// The first two characters as minutes, the last two as seconds, each read like atoi.
+int TimeTextSeconds(const QString& text);
+// Where a row's start point (起点 text) lies in the stream, in bytes.
+std::int32_t StartBytes(const QString& startText);
+// Whole seconds played at a stream position, counted with BYTES_PER_SECOND.
+int WholeSeconds(std::int32_t bytes);
+
+}  // namespace ovax::player

@@ -1,0 +1,149 @@
+#include "player/live_harness.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTest>
+#include <chrono>
+#include <cmath>
+
+#include "audio/audio_channel.h"
+#include "audio/audio_fixtures.h"
+#include "audio/backend.h"
+#include "storage/table_engine.h"
+#include "ui/grid.h"
+#include "ui/picture_button.h"
+
+namespace ovax::player::testing {
+namespace {
+
+constexpr double kHalfScale = 16384.0;  // a sample of the level song at volume 100
+
+audio::testing::FixtureDir& fixtures() {
+    static audio::testing::FixtureDir dir;
+    return dir;
+}
+
+}  // namespace
+
+int volumeOf(int sample) {
+    return static_cast<int>(std::lround(std::abs(sample) * 100.0 / kHalfScale));
+}
+
+std::int32_t playerSeconds(double seconds) {
+    return static_cast<std::int32_t>(seconds * audio::BYTES_PER_SECOND);
+}
+
+SinkPump::SinkPump(audio::ManualSink& sink) : sink_(sink) {
+    thread_ = std::thread([this] {
+        constexpr int kFrames = 441;  // 10 ms
+        auto next = std::chrono::steady_clock::now();
+        while (running_.load()) {
+            const auto pcm = sink_.pull(kFrames);
+            lastSample_.store(pcm[pcm.size() - 2]);
+            {
+                std::lock_guard lock(mutex_);
+                volumes_.push_back(volumeOf(pcm[pcm.size() - 2]));
+            }
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+    });
+}
+
+std::vector<int> SinkPump::volumes() const {
+    std::lock_guard lock(mutex_);
+    return volumes_;
+}
+
+SinkPump::~SinkPump() {
+    running_.store(false);
+    thread_.join();
+}
+
+LivePlayerTest::LivePlayerTest() {
+    audio::Backend::instance().setSink(sink_);
+    panel_ = std::make_unique<PlayerPanel>();
+    controller_ =
+        std::make_unique<PlayerController>(*panel_, std::make_shared<audio::AudioChannel>());
+    controller_->startUp();
+    panel_->show();
+}
+
+LivePlayerTest::~LivePlayerTest() {
+    pump_.reset();
+    controller_->shutDown();
+    controller_.reset();
+    panel_.reset();
+    audio::AudioChannel().freeBackend();
+    audio::Backend::instance().setSink(nullptr);
+    storage::TableEngine::instance().closeAll();
+}
+
+QString LivePlayerTest::makeSong(const std::string& name, const std::string& source) {
+    return QString::fromStdString(fixtures().make(name, source, "-ac 2 -c:a pcm_s16le"));
+}
+
+QString LivePlayerTest::levelSong() {
+    static const QString made = QString::fromStdString(
+        fixtures().make("level.wav", "aevalsrc=0.5|0.5:s=44100:d=4", "-c:a pcm_s16le"));
+    return made;
+}
+
+QString LivePlayerTest::sweepSong() {
+    static const QString made = QString::fromStdString(
+        fixtures().make("sweep.wav", audio::testing::kChirp, "-ac 2 -c:a pcm_s16le"));
+    return made;
+}
+
+void LivePlayerTest::openShow(const std::vector<RowSpec>& rows) {
+    std::vector<ovax::testing::RowTexts> texts;
+    for (const RowSpec& r : rows) {
+        texts.push_back({r.segment, QStringLiteral("提示"), r.file, r.duration, r.loops, r.start,
+                         r.end, r.fadeIn, r.fadeOut, r.host, r.song});
+    }
+    const QString file = path(QStringLiteral("show.ovx"));
+    ASSERT_TRUE(ovax::testing::writeShow(file, texts));
+    prompts_.queueFile(file);
+    panel_->openButton()->click();
+    ASSERT_EQ(panel_->grid()->gridRowCount(), static_cast<int>(rows.size()) + 1);
+}
+
+void LivePlayerTest::doubleClickRow(int r) {
+    ui::Grid& grid = *panel_->grid();
+    const QRect cell = grid.visualRect(grid.model()->index(r - 1, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void LivePlayerTest::click(QAbstractButton* button) {
+    button->click();
+}
+
+int LivePlayerTest::heardVolume() {
+    if (pump_) {
+        QTest::qWait(30);
+        return volumeOf(pump_->lastSample());
+    }
+    const auto pcm = sink_->pull(512);
+    return volumeOf(pcm[pcm.size() - 2]);
+}
+
+bool LivePlayerTest::playUntil(std::int32_t bytes) {
+    for (int guard = 0; guard < 2000; ++guard) {
+        if (channel().getPosition() >= bytes) {
+            return true;
+        }
+        sink_->pull(256);
+    }
+    return false;
+}
+
+bool LivePlayerTest::waitFor(const std::function<bool()>& pred, int ms) {
+    return QTest::qWaitFor(pred, ms);
+}
+
+bool LivePlayerTest::waitForVolume(int volume, int ms) {
+    return waitFor([&] { return heardVolume() == volume; }, ms);
+}
+
+}  // namespace ovax::player::testing

@@ -1,0 +1,129 @@
+// The progress slider and position label, seeking, and the spectrum timer.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "audio/audio_channel.h"
+#include "audio/spectrum_view.h"
+#include "player/info_group.h"
+#include "player/live_harness.h"
+#include "player/time_points.h"
+#include "ui/picture_button.h"
+#include "ui/qt_print.h"
+
+namespace ovax::player {
+namespace {
+
+using testing::LivePlayerTest;
+using testing::playerSeconds;
+using testing::RowSpec;
+
+class ProgressTest : public LivePlayerTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(levelSong().isEmpty()) << "ffmpeg could not make the test song";
+    }
+    QSlider& slider() { return *panel_->progressSlider(); }
+    void releaseOnSlider() {
+        QTest::mouseRelease(&slider(), Qt::LeftButton, {}, slider().rect().center());
+    }
+};
+
+TEST_F(ProgressTest, TickMovesTheSliderAndThePositionLabel) {
+    openShow({RowSpec{levelSong()}});
+    click(panel_->playPauseButton());
+    ASSERT_TRUE(playUntil(playerSeconds(2.2)));
+    controller_->progress().ProgressTick();
+    const double expected = 3.0 * channel().getPosition() / channel().getLength();
+    EXPECT_EQ(slider().value(), static_cast<int>(expected));
+    EXPECT_EQ(panel_->info()->positionLabel()->text(), "00:02");
+    // And the timer does it by itself.
+    slider().setValue(0);
+    panel_->info()->positionLabel()->setText("--");
+    EXPECT_TRUE(waitFor([&] { return panel_->info()->positionLabel()->text() == "00:02"; }, 1500));
+}
+
+TEST_F(ProgressTest, NeitherTickNorSeekDividesByZero) {
+    // No stream at all.
+    controller_->progress().ProgressTick();
+    EXPECT_EQ(slider().value(), 0);
+    EXPECT_EQ(panel_->info()->positionLabel()->text(), "00:00");
+    releaseOnSlider();
+    EXPECT_EQ(controller_->state().gate().workers(), 0);  // no fade-in either
+
+    // A stream shorter than a second: the slider has no range.
+    const QString blip = makeSong("blip.wav", "aevalsrc=0.5:s=44100:d=0.5");
+    ASSERT_FALSE(blip.isEmpty());
+    openShow({RowSpec{blip}});
+    click(panel_->playPauseButton());
+    EXPECT_EQ(slider().maximum(), 0);
+    sink_->pull(2048);
+    const std::int32_t position = channel().getPosition();
+    releaseOnSlider();
+    EXPECT_EQ(channel().getPosition(), position);
+    controller_->progress().ProgressTick();
+    EXPECT_EQ(slider().value(), 0);
+}
+
+TEST_F(ProgressTest, SeekWhilePausedMovesTheStandingChannelAndResumeGoesBack) {
+    openShow({RowSpec{levelSong()}});
+    click(panel_->playPauseButton());
+    ASSERT_TRUE(playUntil(playerSeconds(1)));
+    click(panel_->playPauseButton());  // pause
+    const std::int32_t paused = state().pausePosition();
+    sink_->pull(512);
+
+    slider().setValue(2);
+    releaseOnSlider();
+    // 2 of 3 steps: two thirds of the stream's length.
+    EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(2.0 / 3 * channel().getLength()));
+    EXPECT_TRUE(waitFor([&] { return controller_->state().gate().workers() == 0; }));
+    sink_->pull(512);  // the channel stands: the fade-in changes nothing heard
+    EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(2.0 / 3 * channel().getLength()));
+
+    click(panel_->playPauseButton());  // resume at the pause, not at the sought place
+    EXPECT_EQ(channel().getPosition(), paused);
+}
+
+TEST_F(ProgressTest, SeekWhilePlayingFadesInAtTheNewPlace) {
+    openShow({RowSpec{levelSong()}});
+    click(panel_->playPauseButton());
+    ASSERT_TRUE(waitForVolume(80));
+    controller_->liveSettings().ToggleHostMode();  // something else than the song volume
+    ASSERT_EQ(heardVolume(), 20);
+    slider().setValue(1);
+    releaseOnSlider();
+    EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(1.0 / 3 * channel().getLength()));
+    EXPECT_TRUE(waitForVolume(80));
+}
+
+TEST_F(ProgressTest, SpectrumDrawsWhilePlayingAndGoesBlackOnPause) {
+    ASSERT_FALSE(sweepSong().isEmpty());
+    openShow({RowSpec{sweepSong()}});
+    startPump();
+    click(panel_->playPauseButton());
+    // From the second tick on, bars fade to yellow (255, 255, 0) at their bottom.
+    auto yellowBarBottom = [&] {
+        const QImage& frame = panel_->spectrumBox()->frame();
+        if (frame.isNull()) {
+            return false;
+        }
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, frame.height() - 2);
+            if (c.red() > 230 && c.green() > 230 && c.blue() < 40) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(yellowBarBottom, 3000));
+    click(panel_->playPauseButton());
+    EXPECT_FALSE(panel_->spectrumTimer()->isActive());
+    EXPECT_TRUE(panel_->spectrumBox()->frame().isNull());
+}
+
+}  // namespace
+}  // namespace ovax::player
