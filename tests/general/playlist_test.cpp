@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "general/gridfile/grid_file.h"
 #include "general/playable.h"
@@ -83,8 +84,16 @@ TEST(PlaylistGrid, AsDesignedWithHeaderWidthsAndMenu) {
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("插入行"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("删除行"));
-    // The menu's items act on the cursor row.
+    // A right click on a row pops the menu up at the mouse, the row becoming the cursor row.
     fillSongs(grid, 3);
+    grid.resize(237, 385);
+    grid.show();
+    const QRect row2 = grid.visualRect(grid.model()->index(1, kColumnName));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, row2.center());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(grid.cursorRow(), 2);
+    menu->hide();
+    // The menu's items act on the cursor row.
     grid.setCursor(2, 2);
     menu->actions()[1]->trigger();
     EXPECT_EQ(names(grid).mid(0, 3), (QStringList{"1.mp3", "3.mp3", ""}));
