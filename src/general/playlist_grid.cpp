@@ -17,6 +17,8 @@ namespace {
 // Sizes a file may give that still make a usable grid on screen.
 constexpr int kMaxRowHeight = 400;
 constexpr int kMaxColumnWidth = 2000;
+// New rows and columns stay visible whatever default a file gives.
+constexpr int kMinDefaultSize = 8;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
@@ -256,15 +258,22 @@ void PlaylistGrid::fromModel(const GridModel& model) {
         auto* header = new QTableWidgetItem();
         setHorizontalHeaderItem(c, header);
     }
-    setGridRowCount(std::max(model.rowCount(), 1));
-    verticalHeader()->setDefaultSectionSize(std::clamp(model.defaultRowHeight, 0, kMaxRowHeight));
+    verticalHeader()->setDefaultSectionSize(
+        std::clamp(model.defaultRowHeight, kMinDefaultSize, kMaxRowHeight));
     horizontalHeader()->setDefaultSectionSize(
-        std::clamp(model.defaultColumnWidth, 0, kMaxColumnWidth));
+        std::clamp(model.defaultColumnWidth, kMinDefaultSize, kMaxColumnWidth));
+    // Fresh rows, all of the default height; the file's own heights follow.
+    setRowCount(0);
+    setGridRowCount(std::max(model.rowCount(), 1));
     if (model.rowCount() > 0) {
         horizontalHeader()->setFixedHeight(std::clamp(model.rowHeights[0], 0, kMaxRowHeight));
     }
+    const int defaultHeight = verticalHeader()->defaultSectionSize();
     for (int r = 1; r < model.rowCount(); ++r) {
-        setRowHeight(r - 1, std::clamp(model.rowHeights[std::size_t(r)], 0, kMaxRowHeight));
+        const int height = std::clamp(model.rowHeights[std::size_t(r)], 0, kMaxRowHeight);
+        if (height != defaultHeight) {
+            setRowHeight(r - 1, height);
+        }
     }
     for (int c = 0; c < columns; ++c) {
         const int width =
