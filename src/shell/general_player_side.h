@@ -1,7 +1,7 @@
 #pragma once
 // The general player plugged into the main window: its controls join the window, the tab
 // switch, window moves, drops and shutdown reach it through GeneralSide, and its double
-// click stops the dedicated player at once.
+// click stops the dedicated player at once, without a fade.
 
 #include <memory>
 
@@ -35,10 +35,5 @@ private:
     MainWindow& window_;
     std::unique_ptr<general::GeneralPlayer> player_;
 };
-
-// Stops the dedicated player at once, without a fade: Play face, ShowChannel stopped,
-// PausePosition 0, stop and host-mode buttons off, the position "00:00", the progress and
-// spectrum timers stopped, the spectrum black.
-void stopDedicatedPlayerAtOnce(MainWindow& window);
 
 }  // namespace ovax::shell

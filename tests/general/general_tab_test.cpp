@@ -27,9 +27,11 @@
 #include "player/info_group.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
+#include "player/show_fixture.h"
 #include "shell/general_player_side.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
+#include "storage/table_engine.h"
 #include "ui/picture_button.h"
 #include "ui/scripted_prompts.h"
 #include "ui/texts.h"
@@ -103,6 +105,7 @@ protected:
         general().closeHostedPlayer();
         window_.playOrderTimer()->stop();
         objects_.showChannel().freeBackend();
+        storage::TableEngine::instance().closeAll();
     }
 
     GeneralPlayer& general() { return side_.player(); }
@@ -278,16 +281,21 @@ TEST_F(GeneralTabTest, DoubleClickStopsAPlayingShowRowAtOnce) {
     player::PlayerController& player = window_.player();
     player::PlayerPanel& panel = player.panel();
     audio::AudioChannel& show = objects_.showChannel();
-    ASSERT_NE(show.load(QFile::encodeName(music_ + "/long.wav").toStdString()), 0u);
-    ASSERT_TRUE(show.play(true));
-    player.state().setPlayFace(player::PlayFace::Pause);
-    player.state().setPausePosition(4000);
-    player.state().setPositionText("00:07");
-    panel.stopButton()->setEnabled(true);
-    panel.hostModeButton()->setEnabled(true);
-    panel.progressTimer()->start(500);
-    panel.spectrumTimer()->start(100);
+    const QString showFile = dir_->filePath("show.ovx");
+    ASSERT_TRUE(ovax::testing::writeShow(
+        showFile, {ovax::testing::row("拥抱", "", music_ + "/long.wav", "00:59")}));
+    prompts_.queueFile(showFile);
+    panel.openButton()->click();
+    ASSERT_EQ(panel.grid()->gridRowCount(), 2);
+    panel.grid()->setCurrentGridCell(1, 1);
+    const QRect cell = panel.grid()->visualRect(panel.grid()->model()->index(0, 1));
+    QTest::mouseClick(panel.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(panel.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(
+        waitUntil([&] { return player.state().playFace() == player::PlayFace::Pause; }, 3000));
     ASSERT_TRUE(waitUntil([&] { return show.getPosition() > 0; }, 3000));
+    EXPECT_TRUE(panel.stopButton()->isEnabled());
+    EXPECT_TRUE(panel.progressTimer()->isActive());
 
     showGeneralTab();
     // The row goes on playing under the general tab.
