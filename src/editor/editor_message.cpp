@@ -58,4 +58,22 @@ ui::Answer EditorAsk(QWidget* window, const QString& text, const QString& title,
     return ui::prompts().ask(window, text, title, ui::Icon::Question, buttons);
 }
 
+QString EditorOpenFile(QWidget* window, const QString& caption, const QString& folder,
+                       const QString& filter) {
+    OnTopPause pause(window);
+    return ui::prompts().openFile(window, caption, folder, filter);
+}
+
+QString EditorSaveFile(QWidget* window, const QString& caption, const QString& folder,
+                       const QString& filter) {
+    OnTopPause pause(window);
+    return ui::prompts().saveFile(window, caption, folder, filter);
+}
+
+std::optional<QString> EditorPromptText(QWidget* window, const QString& text, const QString& title,
+                                        const QString& initial) {
+    OnTopPause pause(window);
+    return ui::prompts().promptText(window, text, title, initial);
+}
+
 }  // namespace ovax::editor

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "ui/prompts.h"
 
@@ -14,6 +15,16 @@ namespace ovax::editor {
 void EditorMessage(QWidget* window, const QString& text, ui::Icon icon, const QString& title);
 ui::Answer EditorAsk(QWidget* window, const QString& text, const QString& title,
                      const QList<ui::Answer>& buttons);
+
+// The file dialogs and the number prompt, paused the same way. The prompts' own pause would
+// re-create the window to change the setting, which hides it and so ends the modal run of an
+// editor window.
+QString EditorOpenFile(QWidget* window, const QString& caption, const QString& folder,
+                       const QString& filter);
+QString EditorSaveFile(QWidget* window, const QString& caption, const QString& folder,
+                       const QString& filter);
+std::optional<QString> EditorPromptText(QWidget* window, const QString& text, const QString& title,
+                                        const QString& initial);
 
 // Switches a top-level window's always-on-top setting without re-creating it.
 void setAlwaysOnTop(QWidget* window, bool on);

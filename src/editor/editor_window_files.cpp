@@ -75,7 +75,7 @@ void EditorWindow::newShow() {
     }
     emptyGrid();
     const std::optional<QString> typed =
-        ui::prompts().promptText(this, texts::kNewPrompt, texts::kNewTitle, texts::kNewInitial);
+        EditorPromptText(this, texts::kNewPrompt, texts::kNewTitle, texts::kNewInitial);
     if (!typed) {
         return;
     }
@@ -101,7 +101,7 @@ void EditorWindow::openShow() {
     }
     emptyGrid();
     const QString chosen =
-        ui::prompts().openFile(this, texts::kOpenDialogCaption, dataFolder_, texts::kFileFilter);
+        EditorOpenFile(this, texts::kOpenDialogCaption, dataFolder_, texts::kFileFilter);
     if (chosen.isEmpty()) {
         return;
     }
@@ -148,8 +148,7 @@ bool EditorWindow::saveShowAs() {
         return false;
     }
     grid_->commitInPlaceEdit();
-    QString name =
-        ui::prompts().saveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
+    QString name = EditorSaveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
     if (name.isEmpty()) {
         return false;
     }

@@ -334,7 +334,7 @@ void RowEditorDialog::applyToAll() {
 }
 
 void RowEditorDialog::chooseFile() {
-    const QString path = ui::prompts().openFile(
+    const QString path = EditorOpenFile(
         this, texts::kOpenDialogCaption,
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), audioFilter());
     if (path.isEmpty() || path == song_->text()) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -72,5 +74,23 @@ void makeAudio(const QString& path, double seconds = 1.5);
 
 // Runs the event loop until done() holds or timeoutMs passes; the answer is done().
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Calls act(widget) once the active modal widget is a T (checked every 20 ms; after 10 s
+// act(nullptr)), from whatever event loop runs then.
+template <class T>
+void whenModal(const std::function<void(T*)>& act) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+        auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!widget && ++*tries < 500) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(widget);
+    });
+    poll->start(20);
+}
 
 }  // namespace ovax::editor::testing

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -492,6 +494,46 @@ TEST_F(EditorTest, EnterEditorResetsThePlayerAndRestoresTheMainWindow) {
     });
     EnterEditor(mainWindow, dataFolder(), channel_, channel_, preview, [&] { ++resets; });
     EXPECT_EQ(resets, 1);
+}
+
+// With the real dialogs: the editor window is always on top, and pausing that for a dialog
+// must not hide it, which would end its modal run under the dialog.
+TEST_F(EditorTest, TheEditorStaysOpenThroughRealDialogs) {
+    UnusedPreview preview;
+    QWidget mainWindow;
+    mainWindow.show();
+    ui::setPrompts(nullptr);
+    QStringList seen;
+    bool editorOpenAfter = false;
+    whenModal<EditorWindow>([&](EditorWindow* editor) {
+        if (!editor) {
+            return;
+        }
+        // Cancels each dialog as it comes.
+        whenModal<QInputDialog>([&](QInputDialog* d) {
+            seen << (d ? d->windowTitle() : QString());
+            if (d) {
+                d->reject();
+            }
+        });
+        editor->newShow();
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            seen << (d ? d->windowTitle() : QString());
+            if (d) {
+                d->reject();
+            }
+        });
+        editor->openShow();
+        QTimer::singleShot(50, editor, [&, editor] {
+            editorOpenAfter = editor->isVisible() && QApplication::activeModalWidget() == editor &&
+                              editor->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            editor->close();
+        });
+    });
+    EnterEditor(mainWindow, dataFolder(), channel_, channel_, preview, {});
+    ui::setPrompts(&prompts_);
+    EXPECT_EQ(seen, QStringList({"新建", "打开"}));
+    EXPECT_TRUE(editorOpenAfter);
 }
 
 }  // namespace

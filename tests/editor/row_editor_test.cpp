@@ -400,24 +400,6 @@ TEST_F(RowEditorTest, TakesStartAndEndPointsFromThePlayingPreview) {
     EXPECT_EQ(text("起点编辑框"), "00:01");
 }
 
-// Calls act(widget) once the active modal widget is a T (checked every 20 ms, at most 10 s),
-// from whatever event loop runs then.
-template <class T>
-void whenModal(const std::function<void(T*)>& act) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
-        auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!widget && ++*tries < 500) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        act(widget);
-    });
-    poll->start(20);
-}
-
 // What the program does: EnterEditor installs the row editor, and a double-click on a
 // row's 时长 cell opens it with the row's song in the preview.
 TEST_F(RowEditorTest, DoubleClickOnADurationCellOpensTheRowEditor) {
