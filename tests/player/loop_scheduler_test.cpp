@@ -56,10 +56,12 @@ TEST_F(LoopSchedulerTest, ThreePassesWithoutEndPointRepeatTwiceThenStop) {
         holdSliderAt(pass);
         if (pass < 3) {
             // The repeat holds the loop timer off while its fade-out lets events run.
-            bool loopTimerDuringFade = true;
-            QTimer::singleShot(200, [&] { loopTimerDuringFade = panel_->loopTimer()->isActive(); });
+            auto loopTimerDuringFade = std::make_shared<bool>(true);
+            QTimer::singleShot(200, [this, loopTimerDuringFade] {
+                *loopTimerDuringFade = panel_->loopTimer()->isActive();
+            });
             ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; })) << pass;
-            EXPECT_FALSE(loopTimerDuringFade) << pass;
+            EXPECT_FALSE(*loopTimerDuringFade) << pass;
             EXPECT_LT(channel().getPosition(), playerSeconds(0.1)) << pass;  // back at the start
             EXPECT_TRUE(waitFor([&] { return panel_->loopTimer()->isActive(); }));
         }

@@ -55,14 +55,14 @@ TEST_F(FadeTest, FadeOutIsHeardAsARampWhileEventsRun) {
     startPump();
     click(panel_->playPauseButton());
     ASSERT_TRUE(waitForVolume(80));
-    int midway = -1;
-    QTimer::singleShot(200, [&] { midway = heardVolume(); });
+    auto midway = std::make_shared<int>(-1);  // the timer may not outlive what it writes
+    QTimer::singleShot(200, [this, midway] { *midway = heardVolume(); });
     QElapsedTimer fade;
     fade.start();
     ASSERT_TRUE(controller_->fades().FadeOut());
     EXPECT_GE(fade.elapsed(), 350);
-    EXPECT_GT(midway, 5);  // the timer ran during the fade, and heard it halfway
-    EXPECT_LT(midway, 75);
+    EXPECT_GT(*midway, 5);  // the timer ran during the fade, and heard it halfway
+    EXPECT_LT(*midway, 75);
     EXPECT_EQ(heardVolume(), 0);
 
     // With a song volume of 0 neither fade does anything.
