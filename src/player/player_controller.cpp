@@ -59,7 +59,8 @@ PlayerController::PlayerController(PlayerPanel& panel,
     connect(panel_.loopTimer(), &QTimer::timeout, this, [this] { loop_.LoopTick(); });
     connect(panel_.progressTimer(), &QTimer::timeout, this, [this] { progress_.ProgressTick(); });
     connect(panel_.spectrumTimer(), &QTimer::timeout, this, [this] { progress_.SpectrumTick(); });
-    panel_.progressSlider()->installEventFilter(this);
+    progressSlider_ = panel_.progressSlider();
+    progressSlider_->installEventFilter(this);
 }
 
 PlayerController::~PlayerController() {
@@ -93,8 +94,9 @@ void PlayerController::shutDown() {
 
 bool PlayerController::eventFilter(QObject* watched, QEvent* event) {
     // The slider follows the mouse while the button is down (it tracks), so at the release
-    // its value is already where the host let go.
-    if (watched == panel_.progressSlider() && event->type() == QEvent::MouseButtonRelease &&
+    // its value is already where the host let go. The panel is not asked here: the filter
+    // also sees the slider's last events while the panel is being destroyed.
+    if (event->type() == QEvent::MouseButtonRelease && watched == progressSlider_ &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         progress_.Seek();
     }

@@ -72,6 +72,7 @@ private:
     LoopScheduler loop_;
     LiveSettings settings_;
     Progress progress_;
+    QObject* progressSlider_ = nullptr;  // 播放进度条, watched for the mouse's release
 };
 
 }  // namespace ovax::player
