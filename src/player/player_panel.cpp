@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "audio/spectrum_view.h"
+#include "audio/bar_spectrum_view.h"
 #include "player/info_group.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"

@@ -3,7 +3,7 @@
 #include <QSlider>
 
 #include "audio/audio_channel.h"
-#include "audio/spectrum_view.h"
+#include "audio/bar_spectrum_view.h"
 #include "player/player_panel.h"
 #include "player/player_state.h"
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "audio/audio_channel.h"
-#include "audio/spectrum_view.h"
+#include "audio/bar_spectrum_view.h"
 #include "player/info_group.h"
 #include "player/live_harness.h"
 #include "player/time_points.h"

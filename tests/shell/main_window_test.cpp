@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "audio/spectrum_view.h"
+#include "audio/bar_spectrum_view.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"

@@ -7,7 +7,7 @@
 #include "audio/audio_channel.h"
 #include "audio/audio_fixtures.h"
 #include "audio/backend.h"
-#include "audio/spectrum_view.h"
+#include "audio/bar_spectrum_view.h"
 
 namespace ovax::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/spectrum_view.h"
+#include "audio/bar_spectrum_view.h"
 
 #include <QPainter>
 
