@@ -91,7 +91,8 @@ TEST_F(Ovx, NewWritesRowsThatDumpShows) {
 TEST_F(Ovx, DurationsAndNewMeasureAudioWithTheFixedRate) {
     // 3 s of 44100 Hz stereo is 529200 bytes: 2.98 s at 177780 bytes a second.
     ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -f lavfi -i 'sine=f=440:d=3' -ac 2 '" +
-                           (home_ / "three.wav").string() + "'").c_str()),
+                           (home_ / "three.wav").string() + "'")
+                              .c_str()),
               0);
     const Result measured = run({"durations", "three.wav", "gone.mp3"});
     ASSERT_EQ(measured.status, 0) << measured.err;
@@ -156,6 +157,10 @@ TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
     for (const char* command : {"new", "dump", "check", "catalogue"}) {
         EXPECT_NE(help.out.find(std::string("ovx ") + command), std::string::npos);
     }
+    const Result newHelp = run({"new", "--help"});
+    EXPECT_EQ(newHelp.status, 0);
+    EXPECT_EQ(newHelp.out, help.out);
+    EXPECT_FALSE(fs::exists(home_ / "--help"));  // no show written under that name
     EXPECT_NE(run({"frobnicate"}).status, 0);
     EXPECT_NE(run({}).status, 0);
     EXPECT_NE(run({"dump"}).status, 0);

@@ -52,6 +52,14 @@ int main(int argc, char** argv) {
         printHelp(std::cout);
         return 0;
     }
+    // "ovx new --help" must print help, not write a show named "--help".
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printHelp(std::cout);
+            return 0;
+        }
+    }
     for (const Command& command : kCommands) {
         if (command.name == name) {
             return command.run(ovax::ovx::Args(argv + 2, argv + argc));
