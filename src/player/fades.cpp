@@ -64,6 +64,10 @@ void Fades::FadeIn() {
     const int fadeMs = parts_.state.fadeInMs();
     const int volume = parts_.state.songVolume();
     const TransportGate::Ticket ticket = parts_.gate->current();
+    if (!parts_.fadeLock) {
+        // A player used without the start-up sequence (tests, tools) makes its own.
+        parts_.fadeLock = std::make_shared<FadeLock>();
+    }
     parts_.gate->workerStarted();
     try {
         std::thread(fadeInWorker, parts_.gate, parts_.fadeLock, parts_.channel, ticket, fadeMs,
