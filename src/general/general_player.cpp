@@ -143,6 +143,12 @@ void GeneralPlayer::refitHostedPlayer() {
 }
 
 QString GeneralPlayer::audioDuration(const QString& path) {
+    // Measuring releases the whole backend, which ends a playing show row: put the show
+    // player into its stopped state first, so it neither shows a row as playing nor runs a
+    // fade-in against the stream that is about to go.
+    if (hooks_.stopDedicatedPlayer) {
+        hooks_.stopDedicatedPlayer();
+    }
     showChannel_.load(QFile::encodeName(path).toStdString());
     const std::int32_t length = showChannel_.getLength();
     showChannel_.freeBackend();

@@ -40,20 +40,6 @@
 namespace ovax::general {
 namespace {
 
-bool waitUntil(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() >= ms) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // Records the sizes the media component passes through.
 class SizeRecorder : public QObject {
 public:
@@ -125,6 +111,41 @@ protected:
         QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    // Opens a one-row show in the dedicated player and plays its row.
+    void playShowRow() {
+        player::PlayerController& player = window_.player();
+        player::PlayerPanel& panel = player.panel();
+        audio::AudioChannel& show = objects_.showChannel();
+        const QString showFile = dir_->filePath("show.ovx");
+        ASSERT_TRUE(ovax::testing::writeShow(
+            showFile, {ovax::testing::row("拥抱", "", music_ + "/long.wav", "00:59")}));
+        prompts_.queueFile(showFile);
+        panel.openButton()->click();
+        ASSERT_EQ(panel.grid()->gridRowCount(), 2);
+        panel.grid()->setCurrentGridCell(1, 1);
+        const QRect cell = panel.grid()->visualRect(panel.grid()->model()->index(0, 1));
+        QTest::mouseClick(panel.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(panel.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return player.state().playFace() == player::PlayFace::Pause; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return show.getPosition() > 0; }, 3000));
+        EXPECT_TRUE(panel.stopButton()->isEnabled());
+        EXPECT_TRUE(panel.progressTimer()->isActive());
+    }
+
+    // The dedicated player's stopped state, as a general song start or a measurement leaves it.
+    void expectShowPlayerStopped() {
+        player::PlayerController& player = window_.player();
+        player::PlayerPanel& panel = player.panel();
+        EXPECT_EQ(player.state().playFace(), player::PlayFace::Play);
+        EXPECT_EQ(player.state().pausePosition(), 0);
+        EXPECT_FALSE(panel.stopButton()->isEnabled());
+        EXPECT_FALSE(panel.hostModeButton()->isEnabled());
+        EXPECT_EQ(panel.info()->positionLabel()->text(), "00:00");
+        EXPECT_FALSE(panel.progressTimer()->isActive());
+        EXPECT_FALSE(panel.spectrumTimer()->isActive());
+    }
+
     static std::unique_ptr<QTemporaryDir> dir_;
     static QByteArray oldHome_, oldConfig_;
     static QString music_;
@@ -193,7 +214,7 @@ TEST_F(GeneralTabTest, TabSwitchOpensAndClosesTheMediaComponent) {
     SizeRecorder recorder;
     component->installEventFilter(&recorder);
     window_.move(window_.pos() + QPoint(9, 4));
-    EXPECT_TRUE(waitUntil([&] { return recorder.sizes.size() >= 4; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.sizes.size() >= 4; }, 2000));
     ASSERT_GE(recorder.sizes.size(), 4);
     EXPECT_EQ(recorder.sizes.mid(0, 4),
               (QList<QSize>{{500, 420}, {500, 400}, {555, 400}, {555, 420}}));
@@ -205,7 +226,7 @@ TEST_F(GeneralTabTest, TabSwitchOpensAndClosesTheMediaComponent) {
     EXPECT_EQ(host().window(), nullptr);
     EXPECT_FALSE(window_.playOrderTimer()->isActive());
     EXPECT_FALSE(ui::staysOnTop(&window_));
-    EXPECT_TRUE(waitUntil([&] { return watch.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 2000));
     window_.move(window_.pos() + QPoint(3, 3));  // no component: nothing to refit
     QCoreApplication::processEvents();
 
@@ -277,41 +298,17 @@ TEST_F(GeneralTabTest, WindowRefusesToCloseWhileADropIsMeasured) {
 }
 
 TEST_F(GeneralTabTest, DoubleClickStopsAPlayingShowRowAtOnce) {
-    // A show row playing in the dedicated player.
-    player::PlayerController& player = window_.player();
-    player::PlayerPanel& panel = player.panel();
     audio::AudioChannel& show = objects_.showChannel();
-    const QString showFile = dir_->filePath("show.ovx");
-    ASSERT_TRUE(ovax::testing::writeShow(
-        showFile, {ovax::testing::row("拥抱", "", music_ + "/long.wav", "00:59")}));
-    prompts_.queueFile(showFile);
-    panel.openButton()->click();
-    ASSERT_EQ(panel.grid()->gridRowCount(), 2);
-    panel.grid()->setCurrentGridCell(1, 1);
-    const QRect cell = panel.grid()->visualRect(panel.grid()->model()->index(0, 1));
-    QTest::mouseClick(panel.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(panel.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(
-        waitUntil([&] { return player.state().playFace() == player::PlayFace::Pause; }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return show.getPosition() > 0; }, 3000));
-    EXPECT_TRUE(panel.stopButton()->isEnabled());
-    EXPECT_TRUE(panel.progressTimer()->isActive());
-
+    playShowRow();
     showGeneralTab();
     // The row goes on playing under the general tab.
     const std::int32_t before = show.getPosition();
-    EXPECT_TRUE(waitUntil([&] { return show.getPosition() > before; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return show.getPosition() > before; }, 3000));
 
     putSong(1, dir_->filePath("two.wav"));
     grid().setCursor(1, 2);
     doubleClick(1);
-    EXPECT_EQ(player.state().playFace(), player::PlayFace::Play);
-    EXPECT_EQ(player.state().pausePosition(), 0);
-    EXPECT_FALSE(panel.stopButton()->isEnabled());
-    EXPECT_FALSE(panel.hostModeButton()->isEnabled());
-    EXPECT_EQ(panel.info()->positionLabel()->text(), "00:00");
-    EXPECT_FALSE(panel.progressTimer()->isActive());
-    EXPECT_FALSE(panel.spectrumTimer()->isActive());
+    expectShowPlayerStopped();
     const std::int32_t stoppedAt = show.getPosition();
     QTest::qWait(300);
     EXPECT_EQ(show.getPosition(), stoppedAt);
@@ -319,7 +316,16 @@ TEST_F(GeneralTabTest, DoubleClickStopsAPlayingShowRowAtOnce) {
     EXPECT_EQ(host().url(), dir_->filePath("two.wav"));
     EXPECT_TRUE(window_.playOrderTimer()->isActive());
     EXPECT_EQ(window_.playOrderTimer()->interval(), 100);
-    EXPECT_TRUE(waitUntil([&] { return host().position() > 0.0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host().position() > 0.0; }, 5000));
+}
+
+TEST_F(GeneralTabTest, MeasuringADroppedSongStopsAPlayingShowRow) {
+    playShowRow();
+    showGeneralTab();
+    grid().setCursor(1, 2);  // a single dropped song fills the cursor row
+    general().filesDropped({dir_->filePath("short.wav")});
+    EXPECT_EQ(grid().cellText(1, 2), "short.wav");
+    expectShowPlayerStopped();
 }
 
 TEST_F(GeneralTabTest, SequentialModeMovesOnWithTheRealComponent) {
@@ -332,10 +338,10 @@ TEST_F(GeneralTabTest, SequentialModeMovesOnWithTheRealComponent) {
     grid().setCursor(1, 2);
     doubleClick(1);
     EXPECT_EQ(host().duration(), 2);
-    EXPECT_TRUE(waitUntil([&] { return grid().cursorRow() == 2; }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid().cursorRow() == 2; }, 8000))
         << "position " << host().position() << " of " << host().duration();
     EXPECT_EQ(host().url(), dir_->filePath("short.wav"));
-    EXPECT_TRUE(waitUntil([&] { return grid().cursorRow() == 1; }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid().cursorRow() == 1; }, 8000))
         << "position " << host().position() << " of " << host().duration();
     EXPECT_EQ(host().url(), dir_->filePath("two.wav"));
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -19,25 +20,6 @@
 
 namespace ovax::general {
 namespace {
-
-// Runs the event loop until cond holds or ms have passed; true when it held.
-bool waitUntil(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() >= ms) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void pumpFor(int ms) {
-    waitUntil([] { return false; }, ms);
-}
 
 class MediaPlayerHostTest : public ::testing::Test {
 protected:
@@ -60,7 +42,7 @@ protected:
     void TearDown() override {
         host_.close();
         parent_.reset();
-        pumpFor(10);
+        QTest::qWait(10);
     }
 
     static std::unique_ptr<QTemporaryDir> dir_;
@@ -125,7 +107,7 @@ TEST_F(MediaPlayerHostTest, BeforeOpeningPositionAndDurationAreZero) {
     EXPECT_EQ(host_.duration(), 0);
     EXPECT_EQ(host_.positionText(), QString());
     host_.play();
-    pumpFor(200);
+    QTest::qWait(200);
     EXPECT_EQ(host_.position(), 0.0);
 }
 
@@ -140,7 +122,7 @@ TEST_F(MediaPlayerHostTest, UnplayableFileGivesZeroes) {
     for (const QString& path : {bogus, dir_->filePath("missing.wav")}) {
         EXPECT_EQ(host_.url(path), path);
         host_.play();
-        pumpFor(200);
+        QTest::qWait(200);
         EXPECT_EQ(host_.duration(), 0) << path.toStdString();
         EXPECT_EQ(host_.position(), 0.0) << path.toStdString();
         EXPECT_EQ(host_.positionText(), QString()) << path.toStdString();
@@ -154,14 +136,14 @@ TEST_F(MediaPlayerHostTest, AutoStartOffLoadsWithoutPlayingAndPlayPlays) {
     EXPECT_EQ(host_.url(wav_), wav_);
     EXPECT_EQ(host_.duration(), 2);  // 2.9 s, truncated
     EXPECT_EQ(host_.positionText(), QStringLiteral("00:00"));
-    pumpFor(700);
+    QTest::qWait(700);
     EXPECT_EQ(host_.position(), 0.0);
 
     host_.play();
-    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 0.3; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() >= 0.3; }, 5000))
         << "position stayed at " << host_.position();
     host_.stop();
-    EXPECT_TRUE(waitUntil([&] { return host_.position() == 0.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() == 0.0; }, 2000));
 
     // Seeking while loaded; the text follows as mm:ss.
     EXPECT_GE(host_.position(1.5), 1.0);
@@ -172,7 +154,7 @@ TEST_F(MediaPlayerHostTest, AutoStartOnPlaysAsSoonAsUrlIsSet) {
     ASSERT_NE(host_.create(parent_.get()), nullptr);
     EXPECT_TRUE(host_.autoStart(true));
     host_.url(wav_);
-    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 0.3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() >= 0.3; }, 5000));
 }
 
 TEST_F(MediaPlayerHostTest, CloseThenCreateWorksAgainAndCloseTwiceIsHarmless) {
@@ -187,14 +169,14 @@ TEST_F(MediaPlayerHostTest, CloseThenCreateWorksAgainAndCloseTwiceIsHarmless) {
         host_.url(wav_);
         EXPECT_EQ(host_.duration(), 2);
         host_.play();
-        EXPECT_TRUE(waitUntil([&] { return host_.position() > 0.0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() > 0.0; }, 5000));
         host_.stop();
         host_.close();
         host_.close();
         EXPECT_EQ(host_.window(), nullptr);
         EXPECT_EQ(host_.duration(), 0);
         EXPECT_EQ(host_.url(), QString());
-        EXPECT_TRUE(waitUntil([&] { return watch.isNull(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 2000));
     }
 }
 
@@ -220,19 +202,19 @@ TEST_F(MediaPlayerHostTest, TransportBarPlaysPausesSeeksStopsAndSetsTheVolume) {
     ASSERT_TRUE(playPause && stop && seek && volume && position);
 
     playPause->click();
-    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 0.2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() >= 0.2; }, 5000));
     playPause->click();  // pause: the position holds
-    pumpFor(100);
+    QTest::qWait(100);
     const double paused = host_.position();
-    pumpFor(400);
+    QTest::qWait(400);
     EXPECT_NEAR(host_.position(), paused, 0.05);
 
     seek->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_TRUE(waitUntil([&] { return host_.position() >= 1.0; }, 2000));
-    EXPECT_TRUE(waitUntil([&] { return position->text() == QStringLiteral("00:01"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() >= 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return position->text() == QStringLiteral("00:01"); }, 2000));
 
     stop->click();
-    EXPECT_TRUE(waitUntil([&] { return host_.position() == 0.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host_.position() == 0.0; }, 2000));
 
     volume->setValue(30);
     EXPECT_EQ(host_.volume(), 30);
