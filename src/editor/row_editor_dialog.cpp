@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
@@ -22,6 +21,7 @@
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/placement.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
 
@@ -31,7 +31,6 @@ namespace {
 constexpr int kWidth = 355;
 constexpr int kHeight = 384;
 constexpr int kLeft = 50;
-constexpr int kTaskbarAllowance = 43;
 
 constexpr int kPreviewLeft = 5;
 constexpr int kPreviewTop = 235;
@@ -268,9 +267,7 @@ void RowEditorDialog::setPreviewVolume(const QString& text) {
 }
 
 void RowEditorDialog::placeAtOpening() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->geometry().height() : 0;
-    move(kLeft, std::max(0, (screenHeight - kTaskbarAllowance - kHeight) / 2));
+    move(kLeft, std::max(0, ui::verticallyCentredTop(kHeight)));
 }
 
 void RowEditorDialog::listCatalogue() {

@@ -7,13 +7,13 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 #include "editor/editor_message.h"
 #include "editor/editor_texts.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/placement.h"
 
 namespace ovax::editor {
 namespace {
@@ -70,9 +70,7 @@ SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidge
         }
     }
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->geometry().height() : kHeight;
-    move(50, (screenHeight - 43 - kHeight) / 2);
+    move(50, ui::verticallyCentredTop(kHeight));
 }
 
 void SegmentCatalogueDialog::addName() {

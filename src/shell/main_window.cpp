@@ -27,6 +27,7 @@
 #include "shell/player_objects.h"
 #include "shell/window_texts.h"
 #include "ui/picture_button.h"
+#include "ui/placement.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
 #include "ui/window_flags.h"
@@ -170,7 +171,7 @@ void MainWindow::placeVertically() {
         return;
     }
     const QRect full = screen->geometry();
-    const int top = (full.height() - 43 - kOuterHeight) / 2;
+    const int top = ui::verticallyCentredTop(kOuterHeight);
     const int left = full.x() + (full.width() - frameGeometry().width()) / 2;
     move(left, full.y() + top);
 }
