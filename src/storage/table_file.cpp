@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "storage/byte_lock.h"
 #include "storage/errors.h"
@@ -87,6 +89,8 @@ bool parseDescriptor(const std::uint8_t* raw, std::int32_t recordLength, FieldDe
     return true;
 }
 
+std::function<void()> beforeTableLock;
+
 struct FdCloser {
     int fd;
     ~FdCloser() {
@@ -139,9 +143,18 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mod
         return nullptr;
     }
 
+    if (beforeTableLock) {
+        beforeTableLock();
+    }
     ByteLock tableLock = ByteLock::acquire(file.fd, 0, WHOLE_TABLE_LENGTH, 0, readOnly);
     if (!tableLock) {
         error = tableLock.errorCode();
+        return nullptr;
+    }
+    // The size is taken under the lock: a record another writer appended after the file
+    // was opened is part of the file, not a stray tail for the repair to cut off.
+    if (::fstat(file.fd, &info) != 0) {
+        error = codeFromErrno(errno, ERR_OPEN_FAILED);
         return nullptr;
     }
     const std::int64_t fileSize = info.st_size;
@@ -231,6 +244,10 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mod
     file.fd = -1;
     error = ERR_OK;
     return table;
+}
+
+void setBeforeTableLockHook(std::function<void()> hook) {
+    beforeTableLock = std::move(hook);
 }
 
 TableFile::~TableFile() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ private:
     std::int64_t dataStart_ = 0;
     std::int32_t recordLength_ = 0;
 };
+
+// Runs inside every open, after the file is opened and before the table lock is taken:
+// where a test puts another writer's append. Empty in the program.
+void setBeforeTableLockHook(std::function<void()> hook);
 
 // Compares two stored names ignoring the case of ASCII letters; the bytes of a multibyte
 // GB18030 character are compared exactly, so its trail bytes are never case-folded.

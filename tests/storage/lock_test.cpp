@@ -8,6 +8,7 @@
 
 #include "storage/byte_lock.h"
 #include "storage/errors.h"
+#include "storage/table_file.h"
 #include "test_support.h"
 
 namespace ovax::storage::test {
@@ -127,6 +128,26 @@ TEST_F(Locks, OpenFailsWhileAnyPartOfTheTableIsLocked) {
     EXPECT_EQ(TableEngine::lastError(), ERR_LOCK);
     held.release();
     EXPECT_TRUE(engine.open(path, "t"));
+}
+
+// Another writer appends after an open has opened the file but before it holds the table
+// lock: the open must see the new record as a whole record, not as a tail to cut off.
+TEST_F(Locks, ARecordAppendedJustBeforeAnOpenTakesItsLockSurvivesTheOpen) {
+    ASSERT_TRUE(engine.open(link, "writer"));
+    bool appended = false;
+    setBeforeTableLockHook([&] {
+        appended = engine.setCurrent("writer") && engine.addRecord({std::string("third")});
+    });
+    const bool opened = engine.open(path, "reader");
+    setBeforeTableLockHook({});
+    ASSERT_TRUE(appended);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(engine.recordCount(), 3);
+    ASSERT_TRUE(engine.goTo(3));
+    EXPECT_EQ(engine.readField(1), "third");
+    const Bytes bytes = readFile(path);
+    EXPECT_EQ(intAt(bytes, 16), 3);
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kRecord2 + 2 * 12));
 }
 
 }  // namespace
