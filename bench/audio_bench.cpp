@@ -1,6 +1,8 @@
 // The audio engine's latencies and decoding cost, on a 5-minute MP3 made at start-up.
 // BM_DecodeWholeFile runs beside BM_DecodeWholeFileFfmpegCli, the ffmpeg tool decoding
 // the same file to the same PCM: the ratio of the two is the figure to read.
+// BM_LengthOfHourLongVbrMp3 finds the length of a 60-minute VBR MP3 without a Xing header
+// by reading its packets (/0), beside decoding it whole (/1): their ratio is the figure.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,11 +14,14 @@
 
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
+#include "audio/decoder.h"
 
 namespace {
 
 using ovax::audio::AudioChannel;
 using ovax::audio::Backend;
+using ovax::audio::Decoder;
+using ovax::audio::LengthFrom;
 using ovax::audio::ManualSink;
 
 class BenchAudio {
@@ -52,6 +57,27 @@ private:
 const std::string& fiveMinuteMp3() {
     static BenchAudio audio;
     return audio.fiveMinutes();
+}
+
+// 60 one-minute VBR encodes without a Xing header, back to back: an hour whose header
+// only has a guess from the first frames' bit rate.
+const std::string& hourLongVbrMp3() {
+    static const std::string path = [] {
+        const std::string& five = fiveMinuteMp3();
+        if (five.empty()) {
+            return std::string();
+        }
+        const std::filesystem::path dir = std::filesystem::path(five).parent_path();
+        const std::string minute = (dir / "minute.mp3").string();
+        const std::string hour = (dir / "hour.mp3").string();
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f lavfi "
+            "-i 'aevalsrc=0.5*sin(2*PI*(200*t+40*t*t))+0.1*random(0):s=44100:d=60' "
+            "-ac 2 -c:a libmp3lame -q:a 2 -write_xing 0 '" +
+            minute + "' && for i in $(seq 60); do cat '" + minute + "'; done > '" + hour + "'";
+        return std::system(command.c_str()) == 0 ? hour : std::string();
+    }();
+    return path;
 }
 
 bool hasSound(const std::vector<std::int16_t>& pcm) {
@@ -162,5 +188,35 @@ void BM_DecodeWholeFileFfmpegCli(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeWholeFileFfmpegCli)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Opening the hour finds its length: /0 reads its packets (the way taken for it), /1
+// decodes every frame (the last resort the packet scan spares).
+void BM_LengthOfHourLongVbrMp3(benchmark::State& state) {
+    const std::string& file = hourLongVbrMp3();
+    if (file.empty()) {
+        state.SkipWithError("ffmpeg could not make the test file");
+        return;
+    }
+    const bool decodeAll = state.range(0) == 1;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        auto decoder = Decoder::open(file);
+        if (!decoder || decoder->lengthFrom() != LengthFrom::PacketScan) {
+            state.SkipWithError("the length was not found by reading the packets");
+            break;
+        }
+        frames = decoder->length();
+        if (decodeAll) {
+            std::vector<ovax::audio::StereoFrame> out;
+            frames = 0;
+            while (decoder->decodeMore(out)) {
+                frames += static_cast<std::int64_t>(out.size());
+                out.clear();
+            }
+        }
+    }
+    state.counters["seconds"] = static_cast<double>(frames) / 44100.0;
+}
+BENCHMARK(BM_LengthOfHourLongVbrMp3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

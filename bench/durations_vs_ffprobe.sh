@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # `ovx durations` over 300 generated MP3s against a shell loop of ffprobe over the same
 # files, in one run: the time of each, their ratio, and whether every 时长 text agrees
-# with the one computed from ffprobe's duration (less the start time, the encoder delay
-# the engine does not count).
+# with the length of the file's full decode by ffmpeg (untimed, after both runs).
 # Usage: bench/durations_vs_ffprobe.sh [OVX]   (default build-bench-audio/bin/ovx)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,13 +26,13 @@ for f in "${files[@]}"; do
 done > "$work/ffprobe.csv"
 t2=$(now)
 
-# ffprobe's "start,duration" to the LengthText of the same length in bytes.
-awk -F'\t' '{
-  split($1, v, ","); start = (v[1] == "N/A") ? 0 : v[1];
-  frames = int((v[2] - start) * 44100 + 0.5); bytes = frames * 4;
-  m = int(bytes / 10666800); s = int((bytes / 177780) % 60);
+# The LengthText of each file's fully decoded length in bytes (44100 Hz, 16-bit stereo).
+for f in "${files[@]}"; do
+  printf '%s\t%s\n' "$(ffmpeg -nostdin -v error -i "$f" -f s16le -ac 2 -ar 44100 - | wc -c)" "$f"
+done | awk -F'\t' '{
+  bytes = $1; m = int(bytes / 10666800); s = int((bytes / 177780) % 60);
   printf "%s%d:%s%d\t%s\n", (m < 10 ? "0" : ""), m, (s < 10 ? "0" : ""), s, $2 }' \
-  "$work/ffprobe.csv" > "$work/expected.txt"
+  > "$work/expected.txt"
 
 differ=$(diff "$work/ovx.txt" "$work/expected.txt" | grep -c '^<' || true)
 ovx_s=$(echo "$t1 - $t0" | bc -l)

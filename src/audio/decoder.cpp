@@ -21,6 +21,9 @@ constexpr std::int64_t kSeekPreroll = kOutputRate / 10;
 // A timestamp that lands after the target by more than this is not padded with silence.
 constexpr std::int64_t kMaxSilencePad = kOutputRate;
 constexpr AVRational kOutputTimeBase{1, kOutputRate};
+// Frames a decode may run past the length, or stop short of it, and still be taken as ending
+// there: more than the padding of any codec's last frame, far less than any song.
+constexpr std::int64_t kLengthSlack = 4096;
 }  // namespace
 
 void Decoder::FormatCloser::operator()(AVFormatContext* f) const {
@@ -46,6 +49,7 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
     if (!decoder->openFile(path)) {
         return nullptr;
     }
+    decoder->findLength(path);
     return decoder;
 }
 
@@ -86,43 +90,39 @@ bool Decoder::openFile(const std::string& path) {
     // Positions count from the first sample the decoder gives; the container's start
     // time (an MP3's encoder delay) is not part of the song.
     startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        headerLength_ = av_rescale_q(stream->duration - std::max<std::int64_t>(startPts_, 0),
-                                     stream->time_base, kOutputTimeBase);
-    } else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
-        std::int64_t start = format_->start_time != AV_NOPTS_VALUE ? format_->start_time : 0;
-        headerLength_ = av_rescale_q(format_->duration - std::max<std::int64_t>(start, 0),
-                                     AV_TIME_BASE_Q, kOutputTimeBase);
-    } else {
-        scanLength(path);
-    }
     return true;
 }
 
-void Decoder::scanLength(const std::string& path) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        return;
+void Decoder::findLength(const std::string& path) {
+    length_ = exactHeaderLength(*format_, streamIndex_, path);
+    lengthFrom_ = LengthFrom::Header;
+    // Both other ways read the file again from its start: not for a pipe, whose audio has
+    // gone by then; its length is known once it has been played to the end.
+    const bool rereadable =
+        format_->pb != nullptr && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+    if (length_ < 0 && rereadable) {
+        length_ = scannedLength(*format_, streamIndex_, path);
+        lengthFrom_ = LengthFrom::PacketScan;
     }
-    std::unique_ptr<AVFormatContext, FormatCloser> scan(raw);
-    if (static_cast<unsigned>(streamIndex_) >= scan->nb_streams) {
-        return;
+    if (length_ < 0 && rereadable) {
+        length_ = decodedLength(path);
+        lengthFrom_ = LengthFrom::Decoding;
     }
-    std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-    std::int64_t end = AV_NOPTS_VALUE;
-    while (packet && av_read_frame(scan.get(), packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex_ && packet->pts != AV_NOPTS_VALUE) {
-            const std::int64_t packetEnd =
-                packet->pts + std::max<std::int64_t>(packet->duration, 0);
-            end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
-        }
-        av_packet_unref(packet.get());
+    endAt_ = length_;
+}
+
+std::int64_t Decoder::decodedLength(const std::string& path) {
+    std::unique_ptr<Decoder> counter(new Decoder());
+    if (!counter->openFile(path)) {
+        return 0;
     }
-    if (end != AV_NOPTS_VALUE) {
-        scannedLength_ = std::max<std::int64_t>(
-            av_rescale_q(end - startPts_, scan->streams[streamIndex_]->time_base, kOutputTimeBase),
-            0);
+    std::int64_t frames = 0;
+    std::vector<StereoFrame> out;
+    while (counter->decodeMore(out)) {
+        frames += static_cast<std::int64_t>(out.size());
+        out.clear();
     }
+    return frames;
 }
 
 std::int64_t Decoder::outputFrameOf(std::int64_t pts) const {
@@ -157,12 +157,49 @@ bool Decoder::resetResampler() {
 }
 
 void Decoder::appendConverted(int produced, std::vector<StereoFrame>& out) {
-    int skip = 0;
+    const StereoFrame* frames = convertBuffer_.data();
+    std::int64_t count = produced;
     if (nextFrame_ < dropUntil_) {
-        skip = static_cast<int>(std::min<std::int64_t>(dropUntil_ - nextFrame_, produced));
+        const std::int64_t skip = std::min(dropUntil_ - nextFrame_, count);
+        frames += skip;
+        count -= skip;
+        nextFrame_ += skip;
     }
-    out.insert(out.end(), convertBuffer_.begin() + skip, convertBuffer_.begin() + produced);
-    nextFrame_ += produced;
+    handOut(frames, count, out);
+}
+
+void Decoder::handOut(const StereoFrame* frames, std::int64_t count,
+                      std::vector<StereoFrame>& out) {
+    if (endAt_ >= 0) {
+        // Frames past the length are the encoder's padding, or the last frame's rest, which
+        // the container does not count; they are held back until the end shows which.
+        const std::int64_t keep = std::clamp<std::int64_t>(endAt_ - nextFrame_, 0, count);
+        out.insert(out.end(), frames, frames + keep);
+        nextFrame_ += keep;
+        pastLength_.insert(pastLength_.end(), frames + keep, frames + count);
+        if (static_cast<std::int64_t>(pastLength_.size()) <= kLengthSlack) {
+            return;
+        }
+        // Far more than padding: the file is longer than its length said, and all of it plays.
+        endAt_ = -1;
+        out.insert(out.end(), pastLength_.begin(), pastLength_.end());
+        nextFrame_ += static_cast<std::int64_t>(pastLength_.size());
+        pastLength_.clear();
+        return;
+    }
+    out.insert(out.end(), frames, frames + count);
+    nextFrame_ += count;
+}
+
+void Decoder::endAtLength(std::vector<StereoFrame>& out) {
+    pastLength_.clear();
+    // A decode that stops a little short (the resampler's rounding) is filled with silence,
+    // so that the stream ends exactly at its length; one far short (a damaged file) ends
+    // where its audio ends.
+    if (endAt_ >= 0 && nextFrame_ < endAt_ && endAt_ - nextFrame_ <= kLengthSlack) {
+        out.insert(out.end(), static_cast<std::size_t>(endAt_ - nextFrame_), StereoFrame{0, 0});
+        nextFrame_ = endAt_;
+    }
 }
 
 void Decoder::convertFrame(std::vector<StereoFrame>& out) {
@@ -269,6 +306,7 @@ bool Decoder::decodeMore(std::vector<StereoFrame>& out) {
         }
         if (received == AVERROR_EOF || inputEnded_) {  // drained, or a decoder that cannot
             flushResampler(out);
+            endAtLength(out);
             atEnd_ = true;
             return true;
         }
@@ -299,6 +337,7 @@ bool Decoder::seek(std::int64_t frame) {
     }
     avcodec_flush_buffers(codec_.get());
     swr_.reset();
+    pastLength_.clear();
     inputEnded_ = false;
     atEnd_ = false;
     needTimestamp_ = true;

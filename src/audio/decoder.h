@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/song_length.h"
 #include "audio/spsc_ring.h"
 
 struct AVFormatContext;
@@ -27,11 +28,12 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    // Length in output frames as the container states it; -1 when it gives none.
-    std::int64_t headerLength() const { return headerLength_; }
-    // When the container gives no length: the end of its last packet, found by reading
-    // the packets without decoding them; -1 when that fails too.
-    std::int64_t scannedLength() const { return scannedLength_; }
+    // The song's length in output frames: from the header where it is exact, else from
+    // reading the packets, else from decoding the whole file once; -1 for a pipe without
+    // a length in its header. The frames decodeMore() gives end there, unless the file
+    // holds clearly more or less than that.
+    std::int64_t length() const { return length_; }
+    LengthFrom lengthFrom() const { return lengthFrom_; }
     // Position (output frames) of the next frame decodeMore() appends.
     std::int64_t nextFrame() const { return nextFrame_; }
     bool atEnd() const { return atEnd_; }
@@ -46,11 +48,14 @@ public:
 private:
     Decoder() = default;
     bool openFile(const std::string& path);
-    void scanLength(const std::string& path);
+    void findLength(const std::string& path);
+    std::int64_t decodedLength(const std::string& path);
     bool resetResampler();
     void convertFrame(std::vector<StereoFrame>& out);
     void flushResampler(std::vector<StereoFrame>& out);
     void appendConverted(int produced, std::vector<StereoFrame>& out);
+    void handOut(const StereoFrame* frames, std::int64_t count, std::vector<StereoFrame>& out);
+    void endAtLength(std::vector<StereoFrame>& out);
     std::int64_t outputFrameOf(std::int64_t pts) const;
 
     struct FormatCloser {
@@ -75,10 +80,12 @@ private:
     std::unique_ptr<AVPacket, PacketCloser> packet_;
     std::unique_ptr<AVFrame, FrameCloser> frame_;
     std::vector<StereoFrame> convertBuffer_;
+    std::vector<StereoFrame> pastLength_;  // held back: padding unless more of them come
     int streamIndex_ = -1;
     std::int64_t startPts_ = 0;  // timestamp of frame 0, in the stream's time base
-    std::int64_t headerLength_ = -1;
-    std::int64_t scannedLength_ = -1;
+    std::int64_t length_ = -1;
+    LengthFrom lengthFrom_ = LengthFrom::Header;
+    std::int64_t endAt_ = -1;  // the output ends here; -1 when unknown or proved wrong
     std::int64_t nextFrame_ = 0;
     std::int64_t dropUntil_ = 0;  // frames before this are decoded and dropped (seek)
     int swrFormat_ = -1;

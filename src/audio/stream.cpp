@@ -33,15 +33,12 @@ Stream::~Stream() {
 }
 
 std::int64_t Stream::lengthFrames() const {
-    if (decoder_->headerLength() >= 0) {
-        return decoder_->headerLength();
-    }
-    // Without a length in the container: the decoded length once decoding has reached the
-    // end, until then the end of the last packet (or what has been decoded so far).
+    // The decoder ends at the song's length; only a file that holds clearly more or less
+    // audio than its length said ends elsewhere, and then the end it reached is the length.
     if (lengthKnown_.load()) {
         return decodedLength_.load();
     }
-    return std::max(decoder_->scannedLength(), decodedLength_.load());
+    return std::max(decoder_->length(), decodedLength_.load());
 }
 
 bool Stream::needsData() const {

@@ -1,0 +1,120 @@
+// Song lengths against a full decode by the ffmpeg tool, for every kind of file a host
+// brings: the length a stream reports is the length of its audio, however the container
+// states (or guesses) it, and the stream ends exactly there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "audio/audio_channel.h"
+#include "audio/audio_fixtures.h"
+#include "audio/backend.h"
+#include "audio/decoder.h"
+
+namespace ovax::audio {
+namespace {
+
+using testing::FixtureDir;
+using testing::pullFrames;
+
+constexpr std::int64_t kMp3FrameBytes = 1152 * 4;
+
+// Quiet at first and loud later, so that a length guessed from the first frames' bit rate
+// is far off; 8.37 s, so that a length a little off shows in its whole seconds too.
+const char* kSong =
+    "aevalsrc=if(lt(t\\,1.5)\\,0.001*sin(2*PI*220*t)\\,"
+    "0.5*sin(2*PI*(200*t+300*t*t))+0.2*random(0)):s=44100:d=8.37";
+
+// An APEv2 tag with one item and an ID3v1 tag, as tagging programs append them.
+void appendApeAndId3v1Tags(const std::string& path) {
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const std::string value = "A song";
+    const std::string item = u32(value.size()) + u32(0) + std::string("Title", 6) + value;
+    auto apeHeader = [&](std::uint32_t flags) {
+        return "APETAGEX" + u32(2000) + u32(item.size() + 32) + u32(1) + u32(flags) +
+               std::string(8, '\0');
+    };
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << apeHeader(0xA0000000u) << item << apeHeader(0x80000000u) << "TAG"
+        << std::string(125, '\0');
+}
+
+struct Case {
+    const char* name;
+    const char* options;
+    LengthFrom expectedFrom;
+    bool appendTags = false;
+};
+
+const Case kCases[] = {
+    {"cbr.mp3", "-ac 2 -c:a libmp3lame -b:a 128k", LengthFrom::Header},
+    {"vbr.mp3", "-ac 2 -c:a libmp3lame -q:a 2", LengthFrom::Header},
+    {"vbr-no-xing.mp3", "-ac 2 -c:a libmp3lame -q:a 2 -write_xing 0", LengthFrom::PacketScan},
+    {"mpeg2-mono.mp3", "-ac 1 -ar 22050 -c:a libmp3lame -q:a 4", LengthFrom::Header},
+    // A picture in the ID3v2 tag puts the first frame far from the start of the file.
+    {"tagged.mp3",
+     "-f lavfi -i color=c=red:s=64x64:d=0.04 -map 0:a -map 1:v -c:v png "
+     "-disposition:v attached_pic -ac 2 -c:a libmp3lame -q:a 2 -id3v2_version 3 "
+     "-metadata title=Song",
+     LengthFrom::Header, true},
+    {"tagged-no-xing.mp3",
+     "-ac 2 -c:a libmp3lame -q:a 2 -write_xing 0 -id3v2_version 3 -metadata title=Song",
+     LengthFrom::PacketScan, true},
+    {"s.wav", "-ac 2 -c:a pcm_s16le", LengthFrom::Header},
+    {"s.flac", "-ac 2 -c:a flac", LengthFrom::Header},
+    {"s.ogg", "-ac 2 -c:a libvorbis", LengthFrom::Header},
+    {"s.opus", "-ac 2 -c:a libopus", LengthFrom::Header},
+    {"s.m4a", "-ac 2 -c:a aac", LengthFrom::Header},
+    {"s.wma", "-ac 2 -c:a wmav2", LengthFrom::Decoding},
+    {"s.gsm", "-ac 1 -ar 8000 -c:a libgsm", LengthFrom::PacketScan},
+};
+
+class SongLength : public ::testing::Test {
+protected:
+    void SetUp() override { Backend::instance().setSink(sink_); }
+    void TearDown() override {
+        AudioChannel().freeBackend();
+        Backend::instance().setSink(nullptr);
+    }
+    std::shared_ptr<ManualSink> sink_ = std::make_shared<ManualSink>();
+    FixtureDir fixtures_;
+};
+
+TEST_F(SongLength, EveryKindOfFileHasTheLengthOfItsFullDecode) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = fixtures_.make(c.name, kSong, c.options);
+        ASSERT_FALSE(path.empty());
+        if (c.appendTags) {
+            appendApeAndId3v1Tags(path);
+        }
+        const std::int64_t decodedBytes =
+            static_cast<std::int64_t>(testing::decodeWithFfmpeg(path).size()) / 2 * 4;
+        ASSERT_GT(decodedBytes, 8 * 176400);
+
+        AudioChannel channel;
+        ASSERT_NE(channel.load(path), 0u);
+        const std::int64_t length = channel.getLength();
+        EXPECT_EQ(LengthText(length), LengthText(decodedBytes));
+        EXPECT_NEAR(length, decodedBytes, kMp3FrameBytes);
+
+        // Only files whose header and packets cannot tell are decoded to find it.
+        auto decoder = Decoder::open(path);
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(decoder->lengthFrom(), c.expectedFrom);
+
+        // Played to its end, the stream stops exactly at the length it reported.
+        ASSERT_TRUE(channel.play(true));
+        pullFrames(*sink_, static_cast<int>(length / 4) + 4410);
+        EXPECT_EQ(channel.getPosition(), length);
+        EXPECT_EQ(channel.getLength(), length);
+    }
+}
+
+}  // namespace
+}  // namespace ovax::audio
