@@ -58,6 +58,12 @@ ui::Answer EditorAsk(QWidget* window, const QString& text, const QString& title,
     return ui::prompts().ask(window, text, title, ui::Icon::Question, buttons);
 }
 
+int EditorChoose(QWidget* window, const QString& text, const QString& title,
+                 const QStringList& buttons) {
+    OnTopPause pause(window);
+    return ui::prompts().choose(window, text, title, ui::Icon::Question, buttons);
+}
+
 QString EditorOpenFile(QWidget* window, const QString& caption, const QString& folder,
                        const QString& filter) {
     OnTopPause pause(window);

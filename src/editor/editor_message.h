@@ -15,6 +15,9 @@ namespace ovax::editor {
 void EditorMessage(QWidget* window, const QString& text, ui::Icon icon, const QString& title);
 ui::Answer EditorAsk(QWidget* window, const QString& text, const QString& title,
                      const QList<ui::Answer>& buttons);
+// A question with buttons of its own texts: the index of the one chosen, -1 when closed.
+int EditorChoose(QWidget* window, const QString& text, const QString& title,
+                 const QStringList& buttons);
 
 // The file dialogs and the number prompt, paused the same way. The prompts' own pause would
 // re-create the window to change the setting, which hides it and so ends the modal run of an

@@ -11,6 +11,7 @@
 #include "editor/show_io.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
+#include "ui/moved_songs_prompt.h"
 #include "ui/texts.h"
 
 namespace ovax::editor {
@@ -116,6 +117,13 @@ void EditorWindow::openShow() {
         setWindowTitle(texts::kCaptionFilePrefix);
     }
     closeEditedFile();
+    ui::OfferMovedSongs(
+        path, {[this](const QString& text, const QString& title, const QStringList& buttons) {
+                   return EditorChoose(this, text, title, buttons);
+               },
+               [this](const QString& text, const QString& title, ui::Icon icon) {
+                   EditorMessage(this, text, icon, title);
+               }});
     if (!engine.open(localPath(path), kEditedAlias)) {
         return;
     }

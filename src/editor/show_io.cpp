@@ -1,18 +1,9 @@
 #include "editor/show_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "editor/editor_grid.h"
-#include "storage/show_document.h"
+#include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 
@@ -20,43 +11,13 @@ namespace ovax::editor {
 namespace {
 
 constexpr int kShowColumns = 11;
-const char* const kSavingAlias = "ovxsaving";
 
 std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
 QString engineError() {
-    const int code = storage::TableEngine::lastError();
-    return QStringLiteral("%1（%2）")
-        .arg(QString::fromUtf8(storage::TableEngine::errorText(code).data(),
-                               qsizetype(storage::TableEngine::errorText(code).size())))
-        .arg(code);
-}
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-class FileDescriptor {
-public:
-    FileDescriptor(const std::string& path, int flags) : fd_(::open(path.c_str(), flags)) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool syncPath(const std::string& path, int flags) {
-    FileDescriptor fd(path, flags);
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+    return QString::fromStdString(storage::EngineErrorText());
 }
 
 void fail(QString* error, const QString& text) {
@@ -115,48 +76,29 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
 }
 
 QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QString* error) {
-    const QFileInfo info(target);
-    const QString written = info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.saving")
-            .arg(info.fileName())
-            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    const std::string path = localPath(written);
-    if (!storage::WriteShowTemplate(path)) {
-        fail(error, QStringLiteral("无法在 %1 写入节目模板。").arg(info.absolutePath()));
-        QFile::remove(written);
+    std::string why;
+    const std::string written = storage::WriteShowBeside(
+        localPath(target), std::string(),
+        [&](std::string_view alias, std::string& fillError) {
+            QString rowsError;
+            const bool ok = WriteShowRows(grid, alias, &rowsError);
+            fillError = rowsError.toStdString();
+            return ok;
+        },
+        why);
+    if (written.empty()) {
+        fail(error, QString::fromStdString(why));
         return {};
     }
-    auto& engine = storage::TableEngine::instance();
-    if (!engine.open(path, kSavingAlias)) {
-        fail(error, QStringLiteral("无法打开新写的节目文件：%1").arg(engineError()));
-        QFile::remove(written);
-        return {};
-    }
-    const bool rowsWritten = WriteShowRows(grid, kSavingAlias, error);
-    engine.close(kSavingAlias);
-    if (!rowsWritten) {
-        QFile::remove(written);
-        return {};
-    }
-    if (!syncPath(path, O_RDWR)) {
-        fail(error, QStringLiteral("无法把节目文件写到磁盘：%1").arg(systemError()));
-        QFile::remove(written);
-        return {};
-    }
-    // Keep the permissions of the file being replaced.
-    if (info.exists()) {
-        QFile::setPermissions(written, QFile::permissions(target));
-    }
-    return written;
+    return QFile::decodeName(QByteArray::fromStdString(written));
 }
 
 bool ReplaceShowFile(const QString& written, const QString& target, QString* error) {
-    if (::rename(localPath(written).c_str(), localPath(target).c_str()) != 0) {
-        fail(error, QStringLiteral("无法替换 %1：%2").arg(target, systemError()));
-        QFile::remove(written);
+    std::string why;
+    if (!storage::ReplaceShowFile(localPath(written), localPath(target), why)) {
+        fail(error, QString::fromStdString(why));
         return false;
     }
-    syncPath(localPath(QFileInfo(target).absolutePath()), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

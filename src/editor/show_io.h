@@ -18,8 +18,8 @@ void FillGridFromTable(EditorGrid& grid, std::string_view alias);
 bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* error);
 
 // Writes the show template and the grid's rows into a new file in the folder of target
-// and flushes it to disk. The result is the new file's path, or empty (with *error) when
-// anything failed; a half-written file is removed. target itself is not touched.
+// and flushes it to disk (storage/show_rewrite.h). The result is the new file's path, or empty
+// (with *error) when anything failed; a half-written file is removed. target itself is not touched.
 QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QString* error);
 
 // Puts the file written by WriteShowFileBeside in place of target in one step and flushes

@@ -12,6 +12,7 @@
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 #include "ui/grid.h"
+#include "ui/moved_songs_prompt.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
@@ -126,6 +127,7 @@ void ShowLoader::FillPlayerGrid() {
 }
 
 bool ShowLoader::openShow(const QString& path) {
+    ui::OfferMovedSongs(path, panel_.window());
     if (path.isEmpty() || !engine().open(localFileName(path), kShowAlias)) {
         return false;
     }

@@ -22,6 +22,10 @@ public:
     // A question with the given buttons; the answer is one of them (Cancel when closed).
     virtual Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
                        const QList<Answer>& buttons) = 0;
+    // A question whose buttons carry the given texts, first one the default; the answer is
+    // the index of the button chosen, or -1 when the box was closed.
+    virtual int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                       const QStringList& buttons) = 0;
     // File dialogs: the chosen path, or an empty string when cancelled.
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter) = 0;

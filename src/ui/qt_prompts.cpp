@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
@@ -81,6 +82,23 @@ public:
             }
         }
         return Answer::Cancel;
+    }
+
+    int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
+               const QStringList& buttons) override {
+        OnTopPause pause(parent);
+        QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> added;
+        for (const QString& label : buttons) {
+            QPushButton* button = box.addButton(
+                label, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+            if (added.isEmpty()) {
+                box.setDefaultButton(button);
+            }
+            added.append(button);
+        }
+        box.exec();
+        return int(added.indexOf(box.clickedButton()));
     }
 
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,

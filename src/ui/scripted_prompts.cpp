@@ -23,6 +23,10 @@ void ScriptedPrompts::queueAnswer(Answer answer) {
     answers_.push_back(answer);
 }
 
+void ScriptedPrompts::queueChoice(int index) {
+    choices_.push_back(index);
+}
+
 void ScriptedPrompts::queueFile(const QString& path) {
     files_.push_back(path);
 }
@@ -34,6 +38,7 @@ void ScriptedPrompts::queueText(std::optional<QString> text) {
 void ScriptedPrompts::clear() {
     shown_.clear();
     answers_.clear();
+    choices_.clear();
     files_.clear();
     texts_.clear();
     unanswered_ = 0;
@@ -77,6 +82,25 @@ Answer ScriptedPrompts::ask(QWidget* parent, const QString& text, const QString&
     const Answer a = answers_.front();
     answers_.pop_front();
     return a;
+}
+
+int ScriptedPrompts::choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                            const QStringList& buttons) {
+    Shown s;
+    s.kind = Kind::Choose;
+    s.text = text;
+    s.title = title;
+    s.icon = icon;
+    s.buttonTexts = buttons;
+    s.parent = parent;
+    record(s);
+    if (choices_.empty()) {
+        ++unanswered_;
+        return -1;
+    }
+    const int index = choices_.front();
+    choices_.pop_front();
+    return index;
 }
 
 QString ScriptedPrompts::nextFile() {

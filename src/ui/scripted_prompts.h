@@ -20,7 +20,7 @@ namespace ovax::ui {
 
 class ScriptedPrompts final : public Prompts {
 public:
-    enum class Kind { Message, Ask, OpenFile, SaveFile, Text };
+    enum class Kind { Message, Ask, Choose, OpenFile, SaveFile, Text };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -28,6 +28,7 @@ public:
         QString title;  // box title (empty for file dialogs)
         Icon icon = Icon::None;
         QList<Answer> buttons;     // Ask only
+        QStringList buttonTexts;   // Choose only
         QString folder;            // file dialogs: initial folder
         QString filter;            // file dialogs
         QString initial;           // Text only
@@ -41,11 +42,12 @@ public:
     ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
     void queueAnswer(Answer answer);              // for ask()
+    void queueChoice(int index);                  // for choose(); -1 = closed
     void queueFile(const QString& path);          // for openFile()/saveFile(); "" = cancel
     void queueText(std::optional<QString> text);  // for promptText(); nullopt = cancel
 
     const QList<Shown>& shown() const { return shown_; }
-    // Prompts that found no queued answer (they answered Cancel / "" / nothing).
+    // Prompts that found no queued answer (they answered Cancel / -1 / "" / nothing).
     int unanswered() const { return unanswered_; }
     void clear();
 
@@ -55,6 +57,8 @@ public:
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QList<Answer>& buttons) override;
+    int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
+               const QStringList& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
@@ -70,6 +74,7 @@ private:
     Prompts* previous_ = nullptr;
     QList<Shown> shown_;
     std::deque<Answer> answers_;
+    std::deque<int> choices_;
     std::deque<QString> files_;
     std::deque<std::optional<QString>> texts_;
     int unanswered_ = 0;

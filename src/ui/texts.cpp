@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <limits>
 
+#include "storage/moved_songs.h"
+
 namespace ovax::ui {
 
 QString ProgramTitle() {
@@ -15,8 +17,9 @@ QString DataFolder() {
 }
 
 QString FileNameOf(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? path : path.mid(cut + 1);
+    const std::string text = path.toStdString();
+    const std::string_view name = storage::FileNameOf(text);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 int leadingInt(const QString& text) {

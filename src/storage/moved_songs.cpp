@@ -1,0 +1,260 @@
+#include "storage/moved_songs.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "storage/show_document.h"
+#include "storage/show_rewrite.h"
+#include "storage/table_engine.h"
+#include "storage/text_codec.h"
+
+namespace ovax::storage {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kReadingAlias = "ovxreading";
+constexpr int kEntriesBetweenClockChecks = 64;
+constexpr std::chrono::milliseconds kKeepAliveEvery{20};
+
+// Windows file names ignore case, and shows made there may spell a name differently from
+// the file on disk; only ASCII letters are folded, multibyte characters compare exactly.
+std::string nameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return key;
+}
+
+bool namesAFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+class Search {
+public:
+    Search(MovedSongs& result, const SearchBounds& bounds, const std::function<void()>& keepAlive)
+        : result_(result), bounds_(bounds), keepAlive_(keepAlive) {
+        for (std::size_t i = 0; i < result_.missing.size(); ++i) {
+            const std::string_view name = FileNameOf(result_.missing[i].stored);
+            if (!name.empty()) {
+                wanted_[nameKey(name)].push_back(i);
+            }
+        }
+    }
+
+    bool finished() const { return wanted_.empty() || stopped_; }
+
+    // Breadth first, so a file near root wins over one of the same name further down.
+    void walk(const fs::path& root, int depth) {
+        std::deque<std::pair<fs::path, int>> folders{{root, 0}};
+        while (!folders.empty() && !finished()) {
+            auto [folder, level] = std::move(folders.front());
+            folders.pop_front();
+            if (!firstVisit(folder)) {
+                continue;
+            }
+            std::error_code error;
+            fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+            for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+                if (!countEntry()) {
+                    return;
+                }
+                std::error_code typeError;
+                if (it->is_directory(typeError)) {
+                    if (level < depth) {
+                        folders.emplace_back(it->path(), level + 1);
+                    }
+                } else if (it->is_regular_file(typeError)) {
+                    offer(it->path());
+                    if (finished()) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    // A folder reached twice (through a link, or as a song folder inside the show's folder)
+    // is listed once.
+    bool firstVisit(const fs::path& folder) {
+        struct stat info = {};
+        if (::stat(folder.c_str(), &info) != 0) {
+            return false;
+        }
+        return visited_.emplace(info.st_dev, info.st_ino).second;
+    }
+
+    // False when a bound ends the search.
+    bool countEntry() {
+        if (++result_.entriesSeen > bounds_.entries) {
+            return stop();
+        }
+        if (result_.entriesSeen % kEntriesBetweenClockChecks != 0) {
+            return true;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now - start_ >= bounds_.time) {
+            return stop();
+        }
+        if (keepAlive_ && now - lastKeepAlive_ >= kKeepAliveEvery) {
+            keepAlive_();
+            lastKeepAlive_ = Clock::now();
+        }
+        return true;
+    }
+
+    bool stop() {
+        result_.entriesSeen = std::min(result_.entriesSeen, bounds_.entries);
+        stopped_ = true;
+        result_.cutShort = true;
+        return false;
+    }
+
+    void offer(const fs::path& file) {
+        const auto hit = wanted_.find(nameKey(file.filename().string()));
+        if (hit == wanted_.end()) {
+            return;
+        }
+        const std::string path = file.string();
+        const bool fits = FitsFileField(path);
+        for (const std::size_t i : hit->second) {
+            MovedSong& song = result_.missing[i];
+            // A path too long for the show is kept only until one that fits turns up.
+            if (song.found.empty() || fits) {
+                song.found = path;
+                song.tooLong = !fits;
+            }
+        }
+        if (fits) {
+            wanted_.erase(hit);
+        }
+    }
+
+    MovedSongs& result_;
+    const SearchBounds& bounds_;
+    const std::function<void()>& keepAlive_;
+    std::unordered_map<std::string, std::vector<std::size_t>> wanted_;
+    std::set<std::pair<dev_t, ino_t>> visited_;
+    const Clock::time_point start_ = Clock::now();
+    Clock::time_point lastKeepAlive_ = start_;
+    bool stopped_ = false;
+};
+
+fs::path folderOf(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return (error ? fs::path(path) : absolute).lexically_normal().parent_path();
+}
+
+}  // namespace
+
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool FitsFileField(const std::string& path) {
+    return toStored(path).size() <= static_cast<std::size_t>(SHOW_FIELD_WIDTHS[2]);
+}
+
+int MovedSongs::foundCount() const {
+    int count = 0;
+    for (const MovedSong& song : missing) {
+        count += !song.found.empty() && !song.tooLong;
+    }
+    return count;
+}
+
+int MovedSongs::tooLongCount() const {
+    int count = 0;
+    for (const MovedSong& song : missing) {
+        count += song.tooLong;
+    }
+    return count;
+}
+
+bool ReadSongPaths(const std::string& show, std::vector<std::string>& paths, std::string& error) {
+    TableEngine& engine = TableEngine::instance();
+    paths.clear();
+    if (!engine.open(show, kReadingAlias, OpenMode::ReadOnly)) {
+        error = EngineErrorText();
+        return false;
+    }
+    bool ok = CurrentTableIsShow();
+    if (!ok) {
+        error = show + " 不是节目文件。";
+    }
+    const int records = ok ? engine.recordCount() : 0;
+    for (int r = 1; ok && r <= records; ++r) {
+        engine.goTo(r);
+        paths.push_back(fromStored(engine.readField(std::string_view(FIELD_FILE))));
+        if (TableEngine::lastError() != ERR_OK) {
+            error = "第 " + std::to_string(r) + " 行无法读出：" + EngineErrorText();
+            ok = false;
+        }
+    }
+    engine.close(kReadingAlias);
+    return ok;
+}
+
+MovedSongs FindMovedSongs(const std::string& show, const std::vector<std::string>& paths,
+                          const std::vector<std::string>& moreFolders, const SearchBounds& bounds,
+                          const std::function<void()>& keepAlive) {
+    MovedSongs result;
+    std::vector<fs::path> songFolders;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].empty()) {
+            continue;
+        }
+        if (namesAFile(paths[i])) {
+            songFolders.push_back(folderOf(paths[i]));
+        } else {
+            result.missing.push_back({static_cast<int>(i) + 1, paths[i], {}, false});
+        }
+    }
+    Search search(result, bounds, keepAlive);
+    search.walk(folderOf(show), bounds.depth);
+    for (const std::string& folder : moreFolders) {
+        search.walk(fs::path(folder), bounds.depth);
+    }
+    for (const fs::path& folder : songFolders) {
+        search.walk(folder, 0);
+    }
+    return result;
+}
+
+bool WriteSongPaths(const std::string& target, const std::vector<MovedSong>& songs,
+                    std::string& error, const std::string& source) {
+    const auto fill = [&songs](std::string_view alias, std::string& fillError) {
+        TableEngine& engine = TableEngine::instance();
+        engine.setCurrent(alias);
+        const int records = engine.recordCount();
+        for (const MovedSong& song : songs) {
+            if (song.found.empty() || song.tooLong) {
+                continue;
+            }
+            if (song.row < 1 || song.row > records || !engine.goTo(song.row) ||
+                !engine.writeField(std::string_view(FIELD_FILE),
+                                   FieldValue(toStored(song.found)))) {
+                fillError = "第 " + std::to_string(song.row) + " 行无法写入：" + EngineErrorText();
+                return false;
+            }
+        }
+        return true;
+    };
+    return RewriteShowFile(target, source.empty() ? target : source, fill, error);
+}
+
+}  // namespace ovax::storage

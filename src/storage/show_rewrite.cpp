@@ -1,0 +1,118 @@
+#include "storage/show_rewrite.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "storage/show_document.h"
+#include "storage/table_engine.h"
+
+namespace ovax::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWritingAlias = "ovxsaving";
+
+std::string systemError() {
+    return std::strerror(errno);
+}
+
+bool syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// A hidden name in target's folder that no other save uses at the same time.
+std::string writingPathFor(const fs::path& target) {
+    static std::mt19937 generator{std::random_device{}()};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(generator()));
+    return (target.parent_path() / ("." + target.filename().string() + "." + suffix + ".saving"))
+        .string();
+}
+
+std::string folderOf(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+}  // namespace
+
+std::string EngineErrorText() {
+    const int code = TableEngine::lastError();
+    return std::string(TableEngine::errorText(code)) + "（" + std::to_string(code) + "）";
+}
+
+std::string WriteShowBeside(const std::string& target, const std::string& copyOf,
+                            const ShowFiller& fill, std::string& error) {
+    const fs::path targetPath(target);
+    const std::string written = writingPathFor(targetPath);
+    const auto abandon = [&](std::string why) {
+        error = std::move(why);
+        std::error_code ignored;
+        fs::remove(written, ignored);
+        return std::string();
+    };
+    std::error_code fsError;
+    if (copyOf.empty()) {
+        if (!WriteShowTemplate(written)) {
+            return abandon("无法在 " + folderOf(targetPath) + " 写入节目模板。");
+        }
+    } else if (!fs::copy_file(copyOf, written, fsError)) {
+        return abandon("无法把 " + copyOf + " 复制到 " + folderOf(targetPath) + "：" +
+                       fsError.message());
+    }
+    TableEngine& engine = TableEngine::instance();
+    if (!engine.open(written, kWritingAlias)) {
+        return abandon("无法打开新写的节目文件：" + EngineErrorText());
+    }
+    std::string fillError;
+    const bool filled = fill(kWritingAlias, fillError);
+    engine.close(kWritingAlias);
+    if (!filled) {
+        return abandon(fillError);
+    }
+    if (!syncPath(written, O_RDWR)) {
+        return abandon("无法把节目文件写到磁盘：" + systemError());
+    }
+    // Keep the permissions of the file being replaced.
+    const fs::file_status old = fs::status(targetPath, fsError);
+    if (!fsError && fs::exists(old)) {
+        fs::permissions(written, old.permissions(), fsError);
+    }
+    return written;
+}
+
+bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error) {
+    if (::rename(written.c_str(), target.c_str()) != 0) {
+        error = "无法替换 " + target + "：" + systemError();
+        std::error_code ignored;
+        fs::remove(written, ignored);
+        return false;
+    }
+    syncPath(folderOf(fs::path(target)), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool RewriteShowFile(const std::string& target, const std::string& copyOf, const ShowFiller& fill,
+                     std::string& error) {
+    if (TableEngine::instance().isOpen(target)) {
+        error = target + " 正被使用。";
+        return false;
+    }
+    const std::string written = WriteShowBeside(target, copyOf, fill, error);
+    return !written.empty() && ReplaceShowFile(written, target, error);
+}
+
+}  // namespace ovax::storage

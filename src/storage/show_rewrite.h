@@ -1,0 +1,34 @@
+#pragma once
+// Writing a show file whole or not at all: the new content goes into a hidden file beside
+// the target, is flushed to disk and then takes the target's place in one rename. A failure
+// at any step leaves the target as it was and no half-written file behind.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ovax::storage {
+
+// Fills the new file, which is open in the engine under alias (and current). False, with
+// what failed in error, abandons the write.
+using ShowFiller = std::function<bool(std::string_view alias, std::string& error)>;
+
+// Writes a new file in the folder of target: the show template, or a byte copy of the file
+// copyOf when that is not empty; then fill; then a flush to disk. A file that replaces
+// another keeps that one's permissions. The answer is the new file's path, or empty (with
+// error, UTF-8) when anything failed. target itself is not touched.
+std::string WriteShowBeside(const std::string& target, const std::string& copyOf,
+                            const ShowFiller& fill, std::string& error);
+
+// Puts written in place of target in one step and flushes the folder. False, with error,
+// when it cannot; then target is as it was and written is removed.
+bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error);
+
+// Both steps. target must not be open in the engine.
+bool RewriteShowFile(const std::string& target, const std::string& copyOf, const ShowFiller& fill,
+                     std::string& error);
+
+// "<engine text>（<code>）" for the engine's last error.
+std::string EngineErrorText();
+
+}  // namespace ovax::storage

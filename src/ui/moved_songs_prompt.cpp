@@ -1,0 +1,112 @@
+#include "ui/moved_songs_prompt.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+
+#include "storage/moved_songs.h"
+
+namespace ovax::ui {
+namespace {
+
+const QString kTitle = QStringLiteral("提示");
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kUpdate = QStringLiteral("更新");
+const QString kDontUpdate = QStringLiteral("不更新");
+const QString kFoundText = QStringLiteral(
+    "这个节目有 %1 首歌曲不在节目记录的位置，在节目所在的文件夹和其他歌曲所在的文件夹中找到了 "
+    "%2 首。\n\n"
+    "更新：把找到的位置写入节目。\n"
+    "不更新：节目保持原样，找不到的歌曲在播放时提示。");
+const QString kNoneFitText = QStringLiteral("这个节目有 %1 首歌曲不在节目记录的位置。");
+const QString kTooLongText =
+    QStringLiteral("以下 %1 首歌曲找到了，但位置超过 200 字节，节目里存不下，这些行保持原样：");
+const QString kCutShortText = QStringLiteral("（查看了 %1 个文件和文件夹后停止了查找。）");
+const QString kWriteFailedText = QStringLiteral("节目没有更新：%1");
+
+QString fromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString tooLongList(const storage::MovedSongs& songs) {
+    QString text = kTooLongText.arg(songs.tooLongCount());
+    for (const storage::MovedSong& song : songs.missing) {
+        if (song.tooLong) {
+            text += QStringLiteral("\n第 %1 行：%2").arg(song.row).arg(fromPath(song.found));
+        }
+    }
+    return text;
+}
+
+// Lets the window repaint while a long search runs, without taking clicks or keys that
+// would start something else; the wait cursor shows only once the search takes a while.
+class SearchWait {
+public:
+    ~SearchWait() {
+        if (cursorShown_) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    void keepAlive() {
+        if (!cursorShown_ && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            cursorShown_ = true;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    bool cursorShown_ = false;
+};
+
+}  // namespace
+
+void OfferMovedSongs(const QString& path, const MovedSongsDialogs& dialogs) {
+    const std::string show = QFile::encodeName(path).toStdString();
+    std::vector<std::string> paths;
+    std::string error;
+    if (path.isEmpty() || !storage::ReadSongPaths(show, paths, error)) {
+        return;
+    }
+    storage::MovedSongs songs;
+    {
+        SearchWait wait;
+        songs = storage::FindMovedSongs(show, paths, {}, {}, [&wait] { wait.keepAlive(); });
+    }
+    const int found = songs.foundCount();
+    if (found == 0 && songs.tooLongCount() == 0) {
+        return;
+    }
+    QString text = found > 0 ? kFoundText.arg(songs.missingCount()).arg(found)
+                             : kNoneFitText.arg(songs.missingCount());
+    if (songs.tooLongCount() > 0) {
+        text += QStringLiteral("\n\n") + tooLongList(songs);
+    }
+    if (songs.cutShort) {
+        text += QStringLiteral("\n\n") + kCutShortText.arg(songs.entriesSeen);
+    }
+    if (found == 0) {
+        dialogs.message(text, kTitle, Icon::Warning);
+        return;
+    }
+    if (dialogs.choose(text, kTitle, {kUpdate, kDontUpdate}) != 0) {
+        return;
+    }
+    if (!storage::WriteSongPaths(show, songs.missing, error)) {
+        dialogs.message(kWriteFailedText.arg(QString::fromStdString(error)), kErrorTitle,
+                        Icon::Error);
+    }
+}
+
+void OfferMovedSongs(const QString& path, QWidget* parent) {
+    OfferMovedSongs(
+        path, MovedSongsDialogs{
+                  [parent](const QString& text, const QString& title, const QStringList& buttons) {
+                      return prompts().choose(parent, text, title, Icon::Question, buttons);
+                  },
+                  [parent](const QString& text, const QString& title, Icon icon) {
+                      prompts().message(parent, text, title, icon);
+                  }});
+}
+
+}  // namespace ovax::ui
