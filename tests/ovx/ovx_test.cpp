@@ -154,7 +154,7 @@ TEST_F(Ovx, CatalogueIsMadeInTheDocumentsFolderOfTheDesktop) {
 TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
     const Result help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"new", "dump", "check", "catalogue"}) {
+    for (const char* command : {"new", "dump", "check", "catalogue", "pack", "relink"}) {
         EXPECT_NE(help.out.find(std::string("ovx ") + command), std::string::npos);
     }
     const Result newHelp = run({"new", "--help"});
@@ -164,6 +164,104 @@ TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
     EXPECT_NE(run({"frobnicate"}).status, 0);
     EXPECT_NE(run({}).status, 0);
     EXPECT_NE(run({"dump"}).status, 0);
+}
+
+// 文件位置 of every record, from ovx dump.
+std::vector<std::string> songPaths(const std::string& dumped) {
+    std::vector<std::string> paths;
+    const auto rows = lines(dumped);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        std::stringstream fields(rows[r]);
+        std::string field;
+        for (int f = 0; f < 3; ++f) {
+            std::getline(fields, field, '\t');
+        }
+        paths.push_back(field);
+    }
+    return paths;
+}
+
+// A show with songs from two folders (two of them with one name) and one that is gone:
+// packed, the pack moved elsewhere, then relinked where it landed.
+TEST_F(Ovx, PackThenRelinkAfterMovingFindsEverySong) {
+    for (const char* song : {"music/入场.mp3", "music/same.mp3", "other/same.mp3"}) {
+        fs::create_directories((home_ / song).parent_path());
+        std::ofstream(home_ / song) << song;
+    }
+    fs::create_directories(home_ / "src");
+    ASSERT_EQ(run({"new", "src/婚礼.ovx", "music/入场.mp3", "music/same.mp3", "other/same.mp3",
+                   "gone.mp3"})
+                  .status,
+              0);
+    const std::string original = slurp(home_ / "src" / "婚礼.ovx");
+
+    const Result packed = run({"pack", "src/婚礼.ovx", "packed"});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_NE(packed.out.find("missing: row 4: " + (home_ / "gone.mp3").string()),
+              std::string::npos)
+        << packed.out;
+    EXPECT_NE(packed.out.find("3 copied, 1 missing"), std::string::npos) << packed.out;
+    const fs::path songs = home_ / "packed" / "歌曲";
+    EXPECT_EQ(songPaths(run({"dump", "packed/婚礼.ovx"}).out),
+              (std::vector<std::string>{
+                  (songs / "入场.mp3").string(), (songs / "same.mp3").string(),
+                  (songs / "same (2).mp3").string(), (home_ / "gone.mp3").string()}));
+    EXPECT_EQ(slurp(songs / "same (2).mp3"), "other/same.mp3");
+    EXPECT_EQ(slurp(home_ / "src" / "婚礼.ovx"), original);
+    EXPECT_EQ(slurp(home_ / "music" / "same.mp3"), "music/same.mp3");
+
+    fs::create_directories(home_ / "stick");
+    fs::rename(home_ / "packed", home_ / "stick" / "婚礼");
+    const fs::path moved = home_ / "stick" / "婚礼";
+    const std::string beforeRelink = slurp(moved / "婚礼.ovx");
+    const Result dry = run({"relink", "stick/婚礼/婚礼.ovx", "--dry-run"});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("row 3: " + (songs / "same (2).mp3").string() + " -> " +
+                           (moved / "歌曲" / "same (2).mp3").string()),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("row 4: " + (home_ / "gone.mp3").string() + ": not found"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("4 missing, 3 found (dry run"), std::string::npos) << dry.out;
+    EXPECT_EQ(slurp(moved / "婚礼.ovx"), beforeRelink);
+
+    const Result relinked = run({"relink", "stick/婚礼/婚礼.ovx"});
+    ASSERT_EQ(relinked.status, 0) << relinked.err;
+    EXPECT_EQ(songPaths(run({"dump", "stick/婚礼/婚礼.ovx"}).out),
+              (std::vector<std::string>{
+                  (moved / "歌曲" / "入场.mp3").string(), (moved / "歌曲" / "same.mp3").string(),
+                  (moved / "歌曲" / "same (2).mp3").string(), (home_ / "gone.mp3").string()}));
+}
+
+TEST_F(Ovx, PackRefusesWhatWouldLoseAFile) {
+    std::ofstream(home_ / "a.mp3") << "a";
+    ASSERT_EQ(run({"new", "show.ovx", "a.mp3"}).status, 0);
+    fs::create_directories(home_ / "full");
+    std::ofstream(home_ / "full" / "keep.txt") << "keep";
+    std::ofstream(home_ / "not a folder") << "x";
+    const std::string show = slurp(home_ / "show.ovx");
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"pack", "show.ovx", "full"}, "is not empty"},
+        {{"pack", "show.ovx", ".", "--force"}, "would replace"},
+        {{"pack", "show.ovx", "not a folder"}, "is not a folder"},
+        {{"pack", "gone.ovx", "out"}, "指定文件未找到"},
+        {{"pack", "show.ovx"}, "usage"},
+    };
+    for (const auto& c : cases) {
+        const Result refused = run(c.args);
+        EXPECT_NE(refused.status, 0) << c.error;
+        EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(slurp(home_ / "show.ovx"), show);
+    EXPECT_FALSE(fs::exists(home_ / "full" / "show.ovx"));
+    const Result forced = run({"pack", "show.ovx", "full", "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(slurp(home_ / "full" / "keep.txt"), "keep");
+    EXPECT_EQ(slurp(home_ / "full" / "歌曲" / "a.mp3"), "a");
 }
 
 }  // namespace

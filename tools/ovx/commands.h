@@ -23,6 +23,8 @@ int runCheck(const Args& args);
 int runCatalogue(const Args& args);
 int runDurations(const Args& args);
 int runPlay(const Args& args);
+int runPack(const Args& args);
+int runRelink(const Args& args);
 
 // The 时长 text of an audio file as the editor measures it: load, LengthText of the
 // length, then free the audio backend; "00:00" when the file cannot be opened.

@@ -24,6 +24,16 @@ constexpr Command kCommands[] = {
     {"play", "FILE [--from mm:ss] [--seconds N]",
      "play an audio file through the sound device, printing the position once a second",
      ovax::ovx::runPlay},
+    {"pack", "SHOW.ovx DIR [--force]",
+     "copy the show and its songs into DIR (songs in DIR/歌曲), the copy naming the copied\n"
+     "      songs; prints what was copied and what was missing. The original is only read;\n"
+     "      a DIR that is not empty is refused unless --force",
+     ovax::ovx::runPack},
+    {"relink", "SHOW.ovx [FOLDER...] [--dry-run]",
+     "find songs that are not where the show says by their file name, in the show's folder\n"
+     "      and its subfolders, the FOLDERs and the folders of the show's other songs, as the\n"
+     "      player does on opening; print each change and write it (not with --dry-run)",
+     ovax::ovx::runRelink},
 };
 
 void printHelp(std::ostream& out) {

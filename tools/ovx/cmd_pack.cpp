@@ -1,0 +1,179 @@
+// ovx pack SHOW.ovx DIR [--force]: a copy of the show with every song it names, in one
+// folder that can travel: the show at the top, the songs in a subfolder, the copy's paths
+// pointing at the copied songs. The original show and songs are only read.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+
+#include "commands.h"
+#include "ovx_common.h"
+#include "storage/moved_songs.h"
+
+namespace ovax::ovx {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::string_view kName = "pack";
+constexpr std::string_view kUsage = "usage: ovx pack SHOW.ovx DIR [--force]";
+constexpr const char* kSongsFolder = "歌曲";
+
+class Packer {
+public:
+    Packer(fs::path songs, std::set<fs::path> sources)
+        : songs_(std::move(songs)), sources_(std::move(sources)) {}
+
+    // Where source goes in the songs folder: its own name, or "name (2).ext" and so on when
+    // another song of the show took the name or a file there is one of the show's songs.
+    fs::path destinationFor(const fs::path& source) {
+        const auto known = placed_.find(source);
+        if (known != placed_.end()) {
+            return known->second;
+        }
+        const fs::path name = source.filename();
+        for (int k = 1;; ++k) {
+            const fs::path candidate =
+                songs_ / (k == 1 ? name
+                                 : fs::path(name.stem().string() + " (" + std::to_string(k) + ")" +
+                                            name.extension().string()));
+            std::error_code error;
+            const fs::path canonical = fs::weakly_canonical(candidate, error);
+            if (taken_.contains(candidate) ||
+                (sources_.contains(canonical) && canonical != source)) {
+                continue;
+            }
+            taken_.insert(candidate);
+            placed_.emplace(source, candidate);
+            return candidate;
+        }
+    }
+
+private:
+    fs::path songs_;
+    std::set<fs::path> sources_;  // canonical paths of every song the show names
+    std::set<fs::path> taken_;
+    std::map<fs::path, fs::path> placed_;
+};
+
+// Copies through a hidden file that is renamed at the end, so a song in DIR is whole or
+// absent. A destination that is the source itself is left alone.
+bool copySong(const fs::path& source, const fs::path& destination, std::string& error) {
+    std::error_code fsError;
+    if (fs::exists(destination) && fs::equivalent(source, destination, fsError)) {
+        return true;
+    }
+    static std::mt19937 generator{std::random_device{}()};
+    const fs::path copying =
+        destination.parent_path() /
+        ("." + destination.filename().string() + "." + std::to_string(generator()) + ".copying");
+    if (!fs::copy_file(source, copying, fsError)) {
+        error = source.string() + ": " + fsError.message();
+        fs::remove(copying, fsError);
+        return false;
+    }
+    fs::rename(copying, destination, fsError);
+    if (fsError) {
+        error = destination.string() + ": " + fsError.message();
+        fs::remove(copying, fsError);
+        return false;
+    }
+    return true;
+}
+
+bool isEmptyFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_empty(folder, error) && !error;
+}
+
+}  // namespace
+
+int runPack(const Args& args) {
+    using namespace storage;
+    std::vector<std::string> names;
+    bool force = false;
+    for (const std::string& arg : args) {
+        if (arg == "--force") {
+            force = true;
+        } else if (arg.starts_with("--")) {
+            return fail(kName, kUsage);
+        } else {
+            names.push_back(absolutePath(arg));
+        }
+    }
+    if (names.size() != 2) {
+        return fail(kName, kUsage);
+    }
+    const fs::path show = names[0];
+    const fs::path folder = names[1];
+    std::vector<std::string> paths;
+    std::string error;
+    if (!ReadSongPaths(show, paths, error)) {
+        return fail(kName, show.string() + ": " + error);
+    }
+    std::error_code fsError;
+    if (fs::exists(folder) && !fs::is_directory(folder)) {
+        return fail(kName, folder.string() + " is not a folder");
+    }
+    if (fs::exists(folder) && !isEmptyFolder(folder) && !force) {
+        return fail(kName, folder.string() + " is not empty; --force packs into it anyway");
+    }
+    const fs::path packedShow = folder / show.filename();
+    if (fs::exists(packedShow) && fs::equivalent(show, packedShow, fsError)) {
+        return fail(kName, "the packed show would replace " + show.string());
+    }
+    const fs::path songsFolder = folder / kSongsFolder;
+    fs::create_directories(songsFolder, fsError);
+    if (fsError) {
+        return fail(kName, songsFolder.string() + ": " + fsError.message());
+    }
+
+    std::set<fs::path> sources;
+    for (const std::string& path : paths) {
+        if (!path.empty() && fs::is_regular_file(path, fsError)) {
+            sources.insert(fs::weakly_canonical(path, fsError));
+        }
+    }
+    Packer packer(songsFolder, sources);
+    std::set<fs::path> copiedSources;
+    std::vector<MovedSong> placed;
+    int copied = 0;
+    int missing = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        const int row = static_cast<int>(i) + 1;
+        if (path.empty()) {
+            continue;
+        }
+        if (!fs::is_regular_file(path, fsError)) {
+            std::cout << "missing: row " << row << ": " << path << '\n';
+            ++missing;
+            continue;
+        }
+        const fs::path source = fs::weakly_canonical(path, fsError);
+        const fs::path destination = packer.destinationFor(source);
+        if (copiedSources.insert(source).second && !copySong(source, destination, error)) {
+            return fail(kName, "copying row " + std::to_string(row) + ": " + error +
+                                   "; no show was written");
+        }
+        std::cout << "copied: row " << row << ": " << path << " -> " << destination.string()
+                  << '\n';
+        ++copied;
+        MovedSong song{row, path, destination.string(), !FitsFileField(destination.string())};
+        if (song.tooLong) {
+            warn(kName, "row " + std::to_string(row) + ": " + destination.string() +
+                            " is longer than 200 bytes; the packed show keeps the old path");
+        }
+        placed.push_back(std::move(song));
+    }
+    if (!WriteSongPaths(packedShow.string(), placed, error, show.string())) {
+        return fail(kName, packedShow.string() + ": " + error);
+    }
+    std::cout << "packed " << show.string() << " into " << packedShow.string() << ": " << copied
+              << " copied, " << missing << " missing\n";
+    return 0;
+}
+
+}  // namespace ovax::ovx
