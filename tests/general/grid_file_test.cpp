@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ovax::general {
@@ -267,6 +268,161 @@ TEST_F(GridFileTest, HandMadeFilesOfVersionsOneAndFiveAreRead) {
         ASSERT_TRUE(loadGridFile(file_, again));
         EXPECT_EQ(again, g);
     }
+}
+
+// A file of the given version as another writer makes it: 2 x 2 cells, two texts, one
+// centred cell and, last, one record of each table that only later versions have. A reader
+// that takes a version's block size or its tables wrong reads other heights, widths or
+// texts, or does not miss the last record when it is cut off.
+std::string handMade(std::int32_t version) {
+    Bytes f;
+    f.fixed("EGRD", 4).i32(version).i32(0);
+    f.i32(2).i32(2).i32(1).i32(1).i32(24).i32(54).i32(12632256).i32(16777215).i32(0);
+    f.zeros(8 * 4).zeros(4 * 4);
+    f.i32(0).i32(0).i32(2).i32(0).i32(0).i32(0).i32(1).i32(0).i32(0).i32(0);  // N1..N10
+    for (std::int32_t since = 2; since <= 4; ++since) {
+        if (version >= since) {
+            f.i32(1);  // N11, N12, N13
+        }
+    }
+    if (version >= 5) {
+        f.zeros(464 - 136);
+    }
+    f.i32(24).i32(30);  // heights
+    f.i32(40).i32(60);  // widths
+    const auto cell = [&](std::int32_t row, std::int32_t column, const std::string& text) {
+        f.i32(row).i32(column);
+        if (version >= 6) {
+            f.i32(std::int32_t(text.size() + 1)).fixed(text, text.size() + 1);
+        } else {
+            f.fixed(text, 256);
+        }
+        f.i32(0).i32(0);
+    };
+    cell(0, 1, kGbkDuration);
+    cell(1, 0, "01:02");
+    f.i32(1).i32(0).i32(kFormatCentre);
+    if (version >= 2) {
+        f.i32(1).i32(1).i32(3);  // a cell state
+    }
+    if (version >= 3) {
+        f.i32(1).i32(2).i32(3).i32(4);
+    }
+    if (version >= 4) {
+        f.i32(5).i32(6).i32(7).i32(8);
+    }
+    return f.b;
+}
+
+TEST_F(GridFileTest, EveryVersionIsReadWithItsOwnBlockAndTables) {
+    for (std::int32_t version = 1; version <= 6; ++version) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const std::string bytes = handMade(version);
+        addSeed("hand-made-v" + std::to_string(version), bytes);
+        const std::optional<GridModel> g = parseGridFile(bytes);
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->rowHeights, (std::vector<std::int32_t>{24, 30}));
+        EXPECT_EQ(g->columnWidths, (std::vector<std::int32_t>{40, 60}));
+        EXPECT_EQ(g->text(0, 1), "时长");
+        EXPECT_EQ(g->text(1, 0), "01:02");
+        EXPECT_EQ(g->cell(1, 0).format, kFormatCentre);
+        EXPECT_EQ(g->cell(0, 1).format, kFormatLeft);
+        // Every record the version announces must be there.
+        GridFileProblem problem = GridFileProblem::None;
+        EXPECT_FALSE(parseGridFile(bytes.substr(0, bytes.size() - 1), &problem).has_value());
+        EXPECT_EQ(problem, GridFileProblem::NotReadable);
+    }
+}
+
+// A version 6 file that announces rows x columns with the data for their heights and
+// widths, and nothing else.
+std::string announcing(std::int32_t rows, std::int32_t columns) {
+    Bytes f;
+    f.fixed("EGRD", 4).i32(6).i32(0);
+    f.i32(rows).i32(columns).i32(1).i32(1).i32(24).i32(54).i32(12632256).i32(16777215).i32(0);
+    f.zeros(464 - 36);
+    f.zeros((std::size_t(rows) + std::size_t(columns)) * 4);
+    if (f.b.size() < kMinGridFileBytes) {
+        f.zeros(kMinGridFileBytes - f.b.size());
+    }
+    return f.b;
+}
+
+TEST_F(GridFileTest, EachAxisIsBoundedOnItsOwn) {
+    struct Case {
+        std::int32_t rows, columns;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1'000'000, 0, false},  // rows of no column
+        {0, 400'000, false},    // columns of no width and no row
+        {kMaxGridRows + 1, 1, false}, {1, kMaxGridColumns + 1, false},
+        {kMaxGridRows, 5, false},  // each axis within, the cells beyond
+        {kMaxGridRows, 0, true},      {kMaxGridRows, 4, true},  // a playlist of the most rows
+        {1, kMaxGridColumns, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows x " << c.columns << " columns");
+        const std::string bytes = announcing(c.rows, c.columns);
+        writeFile(file_, bytes);
+        GridModel grid = playlist();
+        GridFileProblem problem = GridFileProblem::None;
+        EXPECT_EQ(loadGridFile(file_, grid, &problem), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(grid.rowCount(), c.rows);
+            EXPECT_EQ(grid.columnCount(), c.columns);
+            continue;
+        }
+        EXPECT_EQ(problem, GridFileProblem::BeyondLimits);
+        EXPECT_EQ(grid, playlist());
+        EXPECT_EQ(readFile(file_), bytes);  // the file stays as it is
+    }
+
+    // A file larger than any grid file is refused by its size alone.
+    writeFile(file_, announcing(2, 2));
+    fs::resize_file(file_, kMaxGridFileBytes + 1);
+    GridModel grid;
+    GridFileProblem problem = GridFileProblem::None;
+    EXPECT_FALSE(loadGridFile(file_, grid, &problem));
+    EXPECT_EQ(problem, GridFileProblem::BeyondLimits);
+    problem = GridFileProblem::None;
+    EXPECT_FALSE(loadGridFile((dir_ / "missing.lst").string(), grid, &problem));
+    EXPECT_EQ(problem, GridFileProblem::Missing);
+}
+
+TEST_F(GridFileTest, WhatWouldNotReadBackIsNotSaved) {
+    writeFile(file_, encodeGridFile(playlist()));
+    const std::string before = readFile(file_);
+    GridModel tooManyRows;
+    tooManyRows.resize(kMaxGridRows + 1, 0);
+    GridModel tooManyColumns;
+    tooManyColumns.resize(1, kMaxGridColumns + 1);
+    GridModel tooLongTexts;
+    tooLongTexts.resize(3, 1);
+    for (int r = 0; r < 3; ++r) {
+        tooLongTexts.setText(r, 0, std::string(kMaxGridFileBytes / 3, 'x'));
+    }
+    for (const GridModel* g : {&tooManyRows, &tooManyColumns, &tooLongTexts}) {
+        EXPECT_TRUE(encodeGridFile(*g).empty());
+        GridFileProblem problem = GridFileProblem::None;
+        EXPECT_FALSE(saveGridFile(*g, file_, &problem));
+        EXPECT_EQ(problem, GridFileProblem::BeyondLimits);
+        EXPECT_EQ(readFile(file_), before);
+    }
+    // At the bounds it is saved, and reads back.
+    GridModel most;
+    most.resize(kMaxGridRows, 0);
+    ASSERT_TRUE(saveGridFile(most, file_));
+    GridModel loaded;
+    ASSERT_TRUE(loadGridFile(file_, loaded));
+    EXPECT_EQ(loaded, most);
+
+    // A folder that refuses the file.
+    fs::create_directories(dir_ / "taken.lst" / "inside");
+    GridFileProblem problem = GridFileProblem::None;
+    EXPECT_FALSE(saveGridFile(playlist(), (dir_ / "taken.lst").string(), &problem));
+    EXPECT_EQ(problem, GridFileProblem::WriteFailed);
+    EXPECT_FALSE(fs::exists(dir_ / "taken.lst.part"));
 }
 
 TEST_F(GridFileTest, RejectedFilesLeaveTheGridAsItWas) {

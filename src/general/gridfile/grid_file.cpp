@@ -233,9 +233,20 @@ bool readCellValues(ByteReader& in, std::int32_t count, GridModel& grid, Apply a
 
 }  // namespace
 
-std::optional<GridModel> parseGridFile(std::string_view bytes) {
-    if (bytes.size() < kMinGridFileBytes || bytes.size() > kMaxGridFileBytes ||
-        std::memcmp(bytes.data(), kSignature, 4) != 0) {
+bool gridWithinLimits(std::int64_t rows, std::int64_t columns) {
+    return rows >= 0 && columns >= 0 && rows <= kMaxGridRows && columns <= kMaxGridColumns &&
+           rows * columns <= kMaxGridCells;
+}
+
+std::optional<GridModel> parseGridFile(std::string_view bytes, GridFileProblem* problem) {
+    GridFileProblem ignored;
+    GridFileProblem& why = problem ? *problem : ignored;
+    why = GridFileProblem::NotReadable;
+    if (bytes.size() < kMinGridFileBytes || std::memcmp(bytes.data(), kSignature, 4) != 0) {
+        return std::nullopt;
+    }
+    if (bytes.size() > kMaxGridFileBytes) {
+        why = GridFileProblem::BeyondLimits;
         return std::nullopt;
     }
     ByteReader in(bytes);
@@ -251,9 +262,15 @@ std::optional<GridModel> parseGridFile(std::string_view bytes) {
     GridModel grid;
     std::int32_t rows = 0, columns = 0;
     Counts n;
-    if (!readBlock(block, version, grid, rows, columns, n) ||
-        std::int64_t(rows) * columns > kMaxGridCells ||
-        (std::uint64_t(rows) + std::uint64_t(columns)) * 4 > in.remaining()) {
+    if (!readBlock(block, version, grid, rows, columns, n)) {
+        return std::nullopt;
+    }
+    // Each axis is bounded on its own: a count of 0 on one must not let the other grow.
+    if (!gridWithinLimits(rows, columns) || n.merged > kMaxGridCells || n.fonts > kMaxGridCells) {
+        why = GridFileProblem::BeyondLimits;
+        return std::nullopt;
+    }
+    if ((std::uint64_t(rows) + std::uint64_t(columns)) * 4 > in.remaining()) {
         return std::nullopt;
     }
     grid.rowHeights.resize(std::size_t(rows));
@@ -317,11 +334,14 @@ std::optional<GridModel> parseGridFile(std::string_view bytes) {
     if (!attributesRead) {
         return std::nullopt;
     }
+    why = GridFileProblem::None;
     return grid;
 }
 
 std::string encodeGridFile(const GridModel& grid) {
-    if (!grid.isConsistent()) {
+    if (!grid.isConsistent() || !gridWithinLimits(grid.rowCount(), grid.columnCount()) ||
+        std::int64_t(grid.mergedRanges.size()) > kMaxGridCells ||
+        std::int64_t(grid.fonts.size()) > kMaxGridCells) {
         return {};
     }
     const int rows = grid.rowCount();
@@ -432,14 +452,22 @@ std::string encodeGridFile(const GridModel& grid) {
     if (out.size() < kMinGridFileBytes) {
         out.resize(kMinGridFileBytes, '\0');
     }
+    // Long texts can make a file that no reader takes: better none.
+    if (out.size() > kMaxGridFileBytes) {
+        return {};
+    }
     return out;
 }
 
-bool saveGridFile(const GridModel& grid, const std::string& path) {
+bool saveGridFile(const GridModel& grid, const std::string& path, GridFileProblem* problem) {
+    GridFileProblem ignored;
+    GridFileProblem& why = problem ? *problem : ignored;
     const std::string bytes = encodeGridFile(grid);
     if (bytes.empty()) {
+        why = grid.isConsistent() ? GridFileProblem::BeyondLimits : GridFileProblem::NotReadable;
         return false;
     }
+    why = GridFileProblem::WriteFailed;
     const std::filesystem::path target(path);
     std::filesystem::path partial = target;
     partial += ".part";
@@ -447,8 +475,14 @@ bool saveGridFile(const GridModel& grid, const std::string& path) {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush()) {
             out.close();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
+            std::error_code ignoredError;
+            std::filesystem::remove(partial, ignoredError);
+            return false;
+        }
+        out.close();
+        if (out.fail()) {
+            std::error_code ignoredError;
+            std::filesystem::remove(partial, ignoredError);
             return false;
         }
     }
@@ -458,16 +492,47 @@ bool saveGridFile(const GridModel& grid, const std::string& path) {
         std::filesystem::remove(partial, ec);
         return false;
     }
+    why = GridFileProblem::None;
     return true;
 }
 
-bool loadGridFile(const std::string& path, GridModel& grid) {
+bool loadGridFile(const std::string& path, GridModel& grid, GridFileProblem* problem) {
+    GridFileProblem ignored;
+    GridFileProblem& why = problem ? *problem : ignored;
+    why = GridFileProblem::Missing;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
     const std::streamoff size = in.tellg();
-    if (size < std::streamoff(kMinGridFileBytes) || size > std::streamoff(kMaxGridFileBytes)) {
+    why = GridFileProblem::NotReadable;
+    if (size < std::streamoff(kMinGridFileBytes)) {
+        return false;
+    }
+    if (size > std::streamoff(kMaxGridFileBytes)) {
+        why = GridFileProblem::BeyondLimits;
+        return false;
+    }
+    // The counts come first: a file that announces a grid beyond the bounds is refused
+    // before the rest of it is read.
+    char head[20];
+    in.seekg(0);
+    if (!in.read(head, sizeof head)) {
+        return false;
+    }
+    const auto i32At = [&head](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) {
+            v = (v << 8) | std::uint8_t(head[at + std::size_t(i)]);
+        }
+        return std::int32_t(v);
+    };
+    const auto version = std::uint32_t(i32At(4));
+    const std::int32_t rows = i32At(12);
+    const std::int32_t columns = i32At(16);
+    if (std::memcmp(head, kSignature, 4) == 0 && version >= 1 && version <= kGridFileVersion &&
+        rows >= 0 && columns >= 0 && !gridWithinLimits(rows, columns)) {
+        why = GridFileProblem::BeyondLimits;
         return false;
     }
     std::string bytes(std::size_t(size), '\0');
@@ -475,7 +540,7 @@ bool loadGridFile(const std::string& path, GridModel& grid) {
     if (!in.read(bytes.data(), size)) {
         return false;
     }
-    std::optional<GridModel> read = parseGridFile(bytes);
+    std::optional<GridModel> read = parseGridFile(bytes, &why);
     if (!read) {
         return false;
     }

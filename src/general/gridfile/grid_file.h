@@ -25,24 +25,42 @@ namespace ovax::general {
 constexpr std::uint32_t kGridFileVersion = 6;
 // Shorter files are not grid files: nothing is read from them.
 constexpr std::size_t kMinGridFileBytes = 540;
-// Bounds against hostile files, far above any playlist: the file's size and the number of
-// cells (rows x columns) it may announce.
+// Bounds against hostile or damaged files, far above any playlist (four columns and at
+// most a few thousand rows): each axis on its own, the cells of both together, and the
+// file's size. The writer keeps to them as well, so whatever is saved reads back.
+constexpr std::int32_t kMaxGridRows = 100'000;
+constexpr std::int32_t kMaxGridColumns = 64;
+constexpr std::int64_t kMaxGridCells = 400'000;
 constexpr std::size_t kMaxGridFileBytes = 64u << 20;
-constexpr std::int64_t kMaxGridCells = 1 << 20;
+
+// Why a file was not read or written.
+enum class GridFileProblem {
+    None,
+    Missing,       // no such file, or it cannot be opened
+    NotReadable,   // not a grid file, another version, or damaged
+    BeyondLimits,  // larger than the bounds above
+    WriteFailed,   // the folder or the disk refused the file
+};
+
+// True when a grid of these counts stays within the bounds.
+bool gridWithinLimits(std::int64_t rows, std::int64_t columns);
 
 // The grid in a file's bytes, or nothing when the bytes are not an acceptable grid file
-// (too short, another signature or version, counts beyond the data or the bounds).
-std::optional<GridModel> parseGridFile(std::string_view bytes);
+// (too short, another signature or version, counts beyond the data or the bounds); problem,
+// when given, tells which.
+std::optional<GridModel> parseGridFile(std::string_view bytes, GridFileProblem* problem = nullptr);
 
 // The bytes of a version 6 file; empty when the grid is not consistent (cells not rows x
-// columns). Unknown settings are written as zeros; the file is padded to the shortest
-// length a reader accepts.
+// columns) or the file would be beyond the bounds, so it could not be read back. Unknown
+// settings are written as zeros; the file is padded to the shortest length a reader accepts.
 std::string encodeGridFile(const GridModel& grid);
 
 // Writes the file, replacing an existing one only once the new one is complete.
-bool saveGridFile(const GridModel& grid, const std::string& path);
+bool saveGridFile(const GridModel& grid, const std::string& path,
+                  GridFileProblem* problem = nullptr);
 
-// Reads the file into grid; on any failure grid stays as it was.
-bool loadGridFile(const std::string& path, GridModel& grid);
+// Reads the file into grid; on any failure grid stays as it was. A file beyond the bounds
+// is refused before its tables are read.
+bool loadGridFile(const std::string& path, GridModel& grid, GridFileProblem* problem = nullptr);
 
 }  // namespace ovax::general

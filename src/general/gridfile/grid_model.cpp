@@ -20,6 +20,26 @@ void GridModel::resize(int rows, int columns) {
     columnWidths.resize(std::size_t(columns), defaultColumnWidth);
 }
 
+GridModel GridModel::settingsOnly() const {
+    GridModel settings;
+    settings.fixedRows = fixedRows;
+    settings.fixedColumns = fixedColumns;
+    settings.defaultRowHeight = defaultRowHeight;
+    settings.defaultColumnWidth = defaultColumnWidth;
+    settings.gridColour = gridColour;
+    settings.backgroundColour = backgroundColour;
+    settings.textColour = textColour;
+    settings.displaySettings = displaySettings;
+    settings.alternateLines = alternateLines;
+    settings.alternateByRows = alternateByRows;
+    settings.oddLineColour = oddLineColour;
+    settings.evenLineColour = evenLineColour;
+    settings.columnTypes = columnTypes;
+    settings.mergedRanges = mergedRanges;
+    settings.fonts = fonts;
+    return settings;
+}
+
 const std::string& GridModel::text(int row, int column) const {
     static const std::string kEmpty;
     return contains(row, column) ? cell(row, column).text : kEmpty;

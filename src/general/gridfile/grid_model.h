@@ -90,6 +90,9 @@ struct GridModel {
     // default height and width.
     void resize(int rows, int columns);
 
+    // A copy with everything but the rows, the columns and the cells.
+    GridModel settingsOnly() const;
+
     // Cell access; outside the grid, text() is empty and setText() does nothing.
     GridCell& cell(int row, int column) { return cells[index(row, column)]; }
     const GridCell& cell(int row, int column) const { return cells[index(row, column)]; }
