@@ -2,13 +2,16 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include "audio/audio_channel.h"
+#include "general/gridfile/grid_file.h"
 #include "general/media_duration.h"
 #include "general/media_player_host.h"
 #include "general/play_order.h"
@@ -107,9 +110,39 @@ QString GeneralPlayer::playlistPath() {
     return ui::DataFolder() + QStringLiteral("/") + texts::kPlaylistFileName;
 }
 
+void GeneralPlayer::tell(const QString& text, const QString& title, ui::Icon icon) {
+    // The window stays on top under the general tab; the box must not hide behind it.
+    ui::OnTopPause pause(window_);
+    ui::prompts().message(window_, text, title, icon);
+}
+
 void GeneralPlayer::loadPlaylist() {
-    // Nobody is told of the outcome: a missing or unreadable file leaves the grid as it was.
-    grid_->load(playlistPath());
+    // Songs dropped or rows changed since the last save or load stay: reading the file
+    // would throw them away without a word. They reach the file only through Save.
+    if (grid_->hasUnsavedEdits()) {
+        return;
+    }
+    // A missing or unreadable file leaves the grid as it was, silently; a file beyond the
+    // bounds is refused with a message, once for each state of the file.
+    const QString path = playlistPath();
+    GridFileProblem problem = GridFileProblem::None;
+    if (grid_->load(path, &problem) || problem != GridFileProblem::BeyondLimits) {
+        refusedFile_.clear();
+        return;
+    }
+    const QFileInfo info(path);
+    const QString stamp = QString::number(info.size()) + QLatin1Char(' ') +
+                          QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (stamp == refusedFile_) {
+        return;
+    }
+    refusedFile_ = stamp;
+    tell(texts::kLoadTooLarge.arg(kMaxGridRows)
+                 .arg(kMaxGridColumns)
+                 .arg(kMaxGridCells)
+                 .arg(kMaxGridFileBytes >> 20) +
+             QLatin1Char('\n') + path,
+         texts::kErrorTitle, ui::Icon::Error);
 }
 
 void GeneralPlayer::writePlaylistHeader() {
@@ -170,12 +203,19 @@ void GeneralPlayer::filesDropped(const QStringList& paths) {
 }
 
 void GeneralPlayer::savePlaylist() {
-    if (!grid_->save(playlistPath())) {
+    const QString path = playlistPath();
+    GridFileProblem problem = GridFileProblem::None;
+    if (grid_->save(path, &problem)) {
+        tell(texts::kSaved, texts::kSavedTitle, ui::Icon::Information);
         return;
     }
-    // The window stays on top under the general tab; the box must not hide behind it.
-    ui::OnTopPause pause(window_);
-    ui::prompts().message(window_, texts::kSaved, texts::kSavedTitle, ui::Icon::Information);
+    QString why = texts::kNotSaved;
+    if (problem == GridFileProblem::BeyondLimits) {
+        why = texts::kSaveTooLarge.arg(kMaxGridRows).arg(kMaxGridColumns).arg(kMaxGridCells);
+    } else if (problem == GridFileProblem::WriteFailed) {
+        why = texts::kSaveFailed;
+    }
+    tell(why + QLatin1Char('\n') + path, texts::kErrorTitle, ui::Icon::Error);
 }
 
 }  // namespace ovax::general

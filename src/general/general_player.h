@@ -23,7 +23,8 @@ class AudioChannel;
 
 namespace ovax::ui {
 class PictureButton;
-}
+enum class Icon;
+}  // namespace ovax::ui
 
 namespace ovax::general {
 
@@ -62,7 +63,7 @@ public:
     // DataFolder + "/播放列表.lst".
     static QString playlistPath();
 
-    // The tab switch's steps.
+    // The tab switch's steps. Load keeps a list with unsaved edits.
     void loadPlaylist();
     void writePlaylistHeader();
     void openHostedPlayer(QWidget* window);
@@ -75,11 +76,12 @@ public:
     void filesDropped(const QStringList& paths);
     bool isDropping() const { return dropping_; }
 
-    // 保存按钮.
+    // 保存按钮: says whether the list was saved, and when not, why.
     void savePlaylist();
 
 private:
     QString audioDuration(const QString& path);
+    void tell(const QString& text, const QString& title, ui::Icon icon);
 
     QWidget* window_;
     MediaPlayerHost& host_;
@@ -95,6 +97,8 @@ private:
     std::unique_ptr<PlayOrderMedia> media_;
     PlayOrder* order_;
     bool dropping_ = false;
+    // Size and time of the playlist file last refused for its size, told once.
+    QString refusedFile_;
 };
 
 }  // namespace ovax::general

@@ -1,15 +1,18 @@
 #include "general/playlist_grid.h"
 
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cstdlib>
 
 #include "general/gridfile/grid_file.h"
 #include "general/playlist_texts.h"
+#include "storage/text_codec.h"
 
 namespace ovax::general {
 namespace {
@@ -43,6 +46,62 @@ Qt::Alignment alignmentOf(std::int32_t format) {
     }
     return kLeft;
 }
+
+bool isColour(std::int32_t bgr) {
+    return bgr >= 0 && bgr <= kMaxColour;
+}
+
+// A cell font as the grid file keeps it, a Windows LOGFONTA: height (negative for the
+// character height in pixels), width, two angles, weight, then the italic, underline and
+// strike-out bytes, four more bytes, and the face name at byte 28.
+QFont fontOf(const std::array<std::uint8_t, 60>& logFont, const QFont& base) {
+    const auto i32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) {
+            v = (v << 8) | logFont[at + std::size_t(i)];
+        }
+        return std::int32_t(v);
+    };
+    QFont font = base;
+    const std::string_view face(reinterpret_cast<const char*>(logFont.data()) + 28, 32);
+    const std::string name = storage::fromStored(face.substr(0, face.find('\0')));
+    if (!name.empty()) {
+        font.setFamily(QString::fromStdString(name));
+    }
+    const std::int32_t height = i32(0);
+    if (height != 0 && height > -200 && height < 200) {
+        font.setPixelSize(std::abs(height));
+    }
+    const std::int32_t weight = i32(16);
+    if (weight > 0) {
+        font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    }
+    font.setItalic(logFont[20] != 0);
+    font.setUnderline(logFont[21] != 0);
+    font.setStrikeOut(logFont[22] != 0);
+    return font;
+}
+
+// Holds back painting, and the edit tracking, while a file's grid is put in place.
+class BuildScope {
+public:
+    BuildScope(QWidget& widget, bool& applying)
+        : widget_(widget), applying_(applying), updates_(widget.updatesEnabled()) {
+        widget_.setUpdatesEnabled(false);
+        applying_ = true;
+    }
+    ~BuildScope() {
+        applying_ = false;
+        widget_.setUpdatesEnabled(updates_);
+    }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    QWidget& widget_;
+    bool& applying_;
+    bool updates_;
+};
 
 std::int32_t bgrOf(const QBrush& brush) {
     if (brush.style() == Qt::NoBrush) {
@@ -83,6 +142,33 @@ PlaylistGrid::PlaylistGrid(QWidget* parent) : ui::Grid(kColumns, parent) {
     menu_->setTitle(texts::kMenu);
     menu_->addAction(texts::kInsertRow, this, &PlaylistGrid::insertRowAtCursor);
     menu_->addAction(texts::kDeleteRow, this, &PlaylistGrid::deleteCursorRow);
+
+    settings_.defaultRowHeight = kRowHeight;
+    settings_.defaultColumnWidth = kColumnWidth;
+    designedPalette_ = palette();
+    trackEdits();
+}
+
+PlaylistGrid::~PlaylistGrid() {
+    // The table's model outlives this part of the grid and empties itself as it goes.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+void PlaylistGrid::trackEdits() {
+    // Header texts and widths are rewritten at every tab switch: they are no edit.
+    const auto edited = [this] {
+        if (!applyingFile_) {
+            unsavedEdits_ = true;
+        }
+    };
+    QAbstractItemModel* m = model();
+    connect(m, &QAbstractItemModel::dataChanged, this, edited);
+    connect(m, &QAbstractItemModel::rowsInserted, this, edited);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, edited);
+    connect(m, &QAbstractItemModel::columnsInserted, this, edited);
+    connect(m, &QAbstractItemModel::columnsRemoved, this, edited);
+    connect(m, &QAbstractItemModel::layoutChanged, this, edited);
+    connect(m, &QAbstractItemModel::modelReset, this, edited);
 }
 
 void PlaylistGrid::clearCursor() {
@@ -217,9 +303,7 @@ bool PlaylistGrid::isCentred(int row, int column) const {
 }
 
 GridModel PlaylistGrid::toModel() const {
-    GridModel model;
-    model.defaultRowHeight = kRowHeight;
-    model.defaultColumnWidth = kColumnWidth;
+    GridModel model = settings_;
     const int rows = gridRowCount();
     const int columns = columnCount();
     model.resize(rows, columns);
@@ -249,21 +333,26 @@ GridModel PlaylistGrid::toModel() const {
 }
 
 void PlaylistGrid::fromModel(const GridModel& model) {
+    // One pass over the columns, the rows and the cells, with painting held back: a header
+    // that relays itself out at every width or hidden column would cost the square of the
+    // column count.
+    BuildScope scope(*this, applyingFile_);
+    settings_ = model.settingsOnly();
+
     clearContents();
     clearCursor();
+    setRowCount(0);
+    setColumnCount(0);
     // The playlist needs its four columns whatever another writer left out.
     const int columns = std::max(model.columnCount(), kColumns);
     setColumnCount(columns);
     for (int c = 0; c < columns; ++c) {
-        auto* header = new QTableWidgetItem();
-        setHorizontalHeaderItem(c, header);
+        setHorizontalHeaderItem(c, new QTableWidgetItem());
     }
     verticalHeader()->setDefaultSectionSize(
         std::clamp(model.defaultRowHeight, kMinDefaultSize, kMaxRowHeight));
     horizontalHeader()->setDefaultSectionSize(
         std::clamp(model.defaultColumnWidth, kMinDefaultSize, kMaxColumnWidth));
-    // Fresh rows, all of the default height; the file's own heights follow.
-    setRowCount(0);
     setGridRowCount(std::max(model.rowCount(), 1));
     if (model.rowCount() > 0) {
         horizontalHeader()->setFixedHeight(std::clamp(model.rowHeights[0], 0, kMaxRowHeight));
@@ -275,11 +364,15 @@ void PlaylistGrid::fromModel(const GridModel& model) {
             setRowHeight(r - 1, height);
         }
     }
+    const int defaultWidth = horizontalHeader()->defaultSectionSize();
     for (int c = 0; c < columns; ++c) {
         const int width =
             c < model.columnCount() ? model.columnWidths[std::size_t(c)] : model.defaultColumnWidth;
-        setColumnHidden(c, width <= 0);
-        setColumnWidth(c, std::clamp(width, 0, kMaxColumnWidth));
+        if (width <= 0) {
+            setColumnHidden(c, true);
+        } else if (width != defaultWidth) {
+            setColumnWidth(c, std::min(width, kMaxColumnWidth));
+        }
     }
     for (int r = 0; r < model.rowCount(); ++r) {
         for (int c = 0; c < model.columnCount(); ++c) {
@@ -296,26 +389,75 @@ void PlaylistGrid::fromModel(const GridModel& model) {
             } else {
                 it->setTextAlignment(alignmentOf(cell.format));
             }
-            if (r > 0 && cell.background >= 0 && cell.background <= kMaxColour) {
+            if (r > 0 && isColour(cell.background)) {
                 it->setBackground(ui::colourFromBgr(unsigned(cell.background)));
             }
-            if (r > 0 && cell.textColour >= 0 && cell.textColour <= kMaxColour) {
+            if (r > 0 && isColour(cell.textColour)) {
                 it->setForeground(ui::colourFromBgr(unsigned(cell.textColour)));
             }
         }
     }
+    applyFonts(model);
+    showSettings();
 }
 
-bool PlaylistGrid::save(const QString& path) const {
-    return saveGridFile(toModel(), QFile::encodeName(path).toStdString());
+void PlaylistGrid::applyFonts(const GridModel& model) {
+    for (const GridCellFont& f : model.fonts) {
+        if (!model.contains(f.row, f.column)) {
+            continue;
+        }
+        QTableWidgetItem* it =
+            f.row == 0 ? horizontalHeaderItem(f.column) : item(f.row - 1, f.column);
+        if (!it) {
+            setCellText(f.row, f.column, QString());
+            it = f.row == 0 ? horizontalHeaderItem(f.column) : item(f.row - 1, f.column);
+        }
+        if (it) {
+            it->setFont(fontOf(f.logFont, font()));
+        }
+    }
 }
 
-bool PlaylistGrid::load(const QString& path) {
+void PlaylistGrid::showSettings() {
+    // The default cell colours and the colouring of alternate rows; colouring by columns
+    // and the grid line colour have no place in this grid and are only kept.
+    QPalette p = designedPalette_;
+    if (isColour(settings_.backgroundColour)) {
+        p.setColor(QPalette::Base, ui::colourFromBgr(unsigned(settings_.backgroundColour)));
+    }
+    if (isColour(settings_.textColour)) {
+        p.setColor(QPalette::Text, ui::colourFromBgr(unsigned(settings_.textColour)));
+    }
+    const bool alternate = settings_.alternateLines != 0 && settings_.alternateByRows != 0;
+    if (alternate) {
+        // Data row 1 is the first odd line.
+        if (isColour(settings_.oddLineColour)) {
+            p.setColor(QPalette::Base, ui::colourFromBgr(unsigned(settings_.oddLineColour)));
+        }
+        if (isColour(settings_.evenLineColour)) {
+            p.setColor(QPalette::AlternateBase,
+                       ui::colourFromBgr(unsigned(settings_.evenLineColour)));
+        }
+    }
+    setPalette(p);
+    setAlternatingRowColors(alternate);
+}
+
+bool PlaylistGrid::save(const QString& path, GridFileProblem* problem) {
+    if (!saveGridFile(toModel(), QFile::encodeName(path).toStdString(), problem)) {
+        return false;
+    }
+    unsavedEdits_ = false;
+    return true;
+}
+
+bool PlaylistGrid::load(const QString& path, GridFileProblem* problem) {
     GridModel model;
-    if (!loadGridFile(QFile::encodeName(path).toStdString(), model)) {
+    if (!loadGridFile(QFile::encodeName(path).toStdString(), model, problem)) {
         return false;
     }
     fromModel(model);
+    unsavedEdits_ = false;
     return true;
 }
 

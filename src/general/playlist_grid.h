@@ -4,8 +4,10 @@
 // Besides the rows, the grid keeps each cell's alignment (left or centred), which its file
 // keeps as well. Rows are 0-based with the header counted, as in the grid file.
 
+#include <QPalette>
 #include <QString>
 
+#include "general/gridfile/grid_file.h"
 #include "general/gridfile/grid_model.h"
 #include "ui/grid.h"
 
@@ -24,6 +26,7 @@ public:
     static constexpr int kColumnWidth = 54;
 
     explicit PlaylistGrid(QWidget* parent = nullptr);
+    ~PlaylistGrid() override;
 
     // The cursor row, or -1 when the grid has none.
     int cursorRow() const { return currentGridRow(); }
@@ -49,13 +52,19 @@ public:
     bool isCentred(int row, int column) const;
 
     // The grid as its file keeps it, and back: the model replaces every row, column, cell
-    // and alignment.
+    // and alignment. Of the grid-wide settings the grid shows the default colours, the
+    // alternate line colouring and the cells' fonts; it keeps the rest (column types,
+    // merged ranges, grid colour, display settings) as they came, for the next Save.
     GridModel toModel() const;
     void fromModel(const GridModel& model);
     // The playlist file: Save replaces the file; Load leaves the grid as it was when the
-    // file is missing or not acceptable. Both report success.
-    bool save(const QString& path) const;
-    bool load(const QString& path);
+    // file is missing or not acceptable. Both report success, and problem says why not.
+    bool save(const QString& path, GridFileProblem* problem = nullptr);
+    bool load(const QString& path, GridFileProblem* problem = nullptr);
+
+    // True once the list has been changed (rows, cells, alignment) since the last
+    // successful save or load.
+    bool hasUnsavedEdits() const { return unsavedEdits_; }
 
     QMenu* contextMenu() const { return menu_; }
 
@@ -63,7 +72,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void trackEdits();
+    void showSettings();
+    void applyFonts(const GridModel& model);
+
     QMenu* menu_;
+    // The grid-wide settings and tables of the last file read, without its rows and cells.
+    GridModel settings_;
+    QPalette designedPalette_;
+    bool unsavedEdits_ = false;
+    bool applyingFile_ = false;
 };
 
 }  // namespace ovax::general

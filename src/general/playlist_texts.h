@@ -27,6 +27,16 @@ inline const QStringList kModes = {QStringLiteral("默认"), QStringLiteral("顺
 inline const QString kSaved = QStringLiteral("保存成功");
 inline const QString kSavedTitle = QStringLiteral("保存");
 
+// What the list cannot do, and why; the path of the playlist file follows on a line of its
+// own. %1 to %4 are the bounds of a playlist file.
+inline const QString kErrorTitle = QStringLiteral("错误");
+inline const QString kSaveFailed = QStringLiteral("播放列表未能保存，文件夹或磁盘拒绝写入：");
+inline const QString kSaveTooLarge =
+    QStringLiteral("播放列表太大，未能保存（最多 %1 行、%2 列、%3 个单元格）：");
+inline const QString kLoadTooLarge =
+    QStringLiteral("播放列表文件太大，未载入（最多 %1 行、%2 列、%3 个单元格、%4 MB）：");
+inline const QString kNotSaved = QStringLiteral("播放列表未能保存：");
+
 // The duration of a row inserted by hand, and of a file that cannot be measured.
 inline const QString kNoDuration = QStringLiteral("00:00");
 

@@ -23,6 +23,7 @@
 #include "general/general_player.h"
 #include "general/media_fixtures.h"
 #include "general/media_player_host.h"
+#include "general/media_player_widget.h"
 #include "general/playlist_grid.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
@@ -227,8 +228,12 @@ TEST_F(GeneralTabTest, TabSwitchOpensAndClosesTheMediaComponent) {
     EXPECT_FALSE(window_.playOrderTimer()->isActive());
     EXPECT_FALSE(ui::staysOnTop(&window_));
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 2000));
-    window_.move(window_.pos() + QPoint(3, 3));  // no component: nothing to refit
+    // Without the component a move refits nothing, and makes no component either.
+    window_.move(window_.pos() + QPoint(3, 3));
     QCoreApplication::processEvents();
+    EXPECT_EQ(host().window(), nullptr);
+    EXPECT_TRUE(window_.findChildren<MediaPlayerWidget*>().isEmpty());
+    EXPECT_EQ(host().width(), 0);
 
     // Shutdown closes it first of all.
     showGeneralTab();
@@ -265,9 +270,24 @@ TEST_F(GeneralTabTest, DropsAreMeasuredSavedAndComeBackFromTheFile) {
     EXPECT_TRUE(ui::staysOnTop(&window_));
     EXPECT_TRUE(QFile::exists(ui::DataFolder() + "/播放列表.lst"));
 
-    // Unsaved changes are replaced by the saved list when the tab shows again.
+    QFile saved(GeneralPlayer::playlistPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = saved.readAll();
+    saved.close();
+
+    // Edits not saved stay across a tab switch: the file does not replace them.
     general().clearButton()->click();
     EXPECT_EQ(grid().gridRowCount(), 2);
+    showDedicatedTab();
+    showGeneralTab();
+    EXPECT_EQ(grid().gridRowCount(), 2);
+    EXPECT_EQ(grid().cellText(1, 0), "1");
+
+    // Saved, the list is read from the file at the next switch: here the first list again.
+    general().saveButton()->click();
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    saved.write(savedBytes);
+    saved.close();
     showDedicatedTab();
     showGeneralTab();
     EXPECT_EQ(grid().gridRowCount(), 15);
@@ -276,6 +296,65 @@ TEST_F(GeneralTabTest, DropsAreMeasuredSavedAndComeBackFromTheFile) {
     EXPECT_EQ(grid().cellText(0, 2), "歌曲名称");
     EXPECT_TRUE(grid().isColumnHidden(1));
     EXPECT_TRUE(grid().isCentred(1, 3));  // the first drop centred the rows it found
+}
+
+TEST_F(GeneralTabTest, HostileOrDamagedPlaylistFilesAreRefusedQuicklyAndOnce) {
+    // Rows of no column, and columns of no width: each axis is bounded on its own.
+    const auto announcing = [](std::int32_t rows, std::int32_t columns) {
+        QByteArray f("EGRD");
+        const auto i32 = [&f](std::int32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                f.append(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+            }
+        };
+        i32(6);
+        i32(0);
+        i32(rows);
+        i32(columns);
+        f.append(464 - 8, '\0');
+        f.append(qsizetype(rows + columns) * 4, '\0');
+        return f;
+    };
+    const QByteArray files[] = {announcing(1'000'000, 0), announcing(0, 400'000)};
+    for (const QByteArray& bytes : files) {
+        QFile file(GeneralPlayer::playlistPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        prompts_.clear();
+        QElapsedTimer clock;
+        clock.start();
+        general().loadPlaylist();
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(grid().gridRowCount(), 15);
+        EXPECT_EQ(grid().columnCount(), 4);
+        ASSERT_EQ(prompts_.shown().size(), 1);
+        EXPECT_EQ(prompts_.shown()[0].title, "错误");
+        EXPECT_EQ(prompts_.shown()[0].icon, ui::Icon::Error);
+        EXPECT_TRUE(prompts_.shown()[0].text.endsWith(GeneralPlayer::playlistPath()));
+        // Told once: the tab switch finds the same file and says nothing more.
+        showGeneralTab();
+        showDedicatedTab();
+        EXPECT_EQ(prompts_.shown().size(), 1);
+        EXPECT_EQ(grid().gridRowCount(), 15);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);  // the file stays as it is
+        file.close();
+    }
+}
+
+TEST_F(GeneralTabTest, AFailedSaveSaysWhatFailed) {
+    showGeneralTab();
+    // A folder stands where the file would go.
+    ASSERT_TRUE(QDir().mkpath(GeneralPlayer::playlistPath() + "/inside"));
+    general().saveButton()->click();
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_EQ(prompts_.shown()[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(prompts_.shown()[0].text.endsWith(GeneralPlayer::playlistPath()));
+    EXPECT_FALSE(prompts_.shown()[0].parentOnTop);
+    EXPECT_TRUE(ui::staysOnTop(&window_));
+    EXPECT_TRUE(QDir(GeneralPlayer::playlistPath()).removeRecursively());
 }
 
 TEST_F(GeneralTabTest, WindowRefusesToCloseWhileADropIsMeasured) {

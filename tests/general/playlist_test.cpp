@@ -6,12 +6,15 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <functional>
 
 #include "general/gridfile/grid_file.h"
 #include "general/playable.h"
 #include "general/playlist_drop.h"
 #include "general/playlist_grid.h"
 #include "general/playlist_texts.h"
+#include "ui/grid.h"
 
 namespace ovax::general {
 namespace {
@@ -383,6 +386,104 @@ TEST(PlaylistFile, SaveThenLoadGivesTheSameGrid) {
     EXPECT_FALSE(other.isCentred(3, 1));
     EXPECT_FALSE(other.isCentred(16, 0));  // added after the drop
     EXPECT_TRUE(other.isColumnHidden(1));
+}
+
+TEST(PlaylistFile, SettingsOfTheFileAreShownOrKeptForTheNextSave) {
+    // A list from another writer, with grid settings the playlist itself never sets.
+    GridModel written;
+    written.resize(4, 4);
+    written.setText(0, 2, "歌曲名称");
+    written.setText(1, 2, "a.mp3");
+    written.setText(2, 2, "b.mp3");
+    written.backgroundColour = 0xEEDDCC;
+    written.textColour = 0x112233;
+    written.alternateLines = 1;
+    written.alternateByRows = 1;
+    written.oddLineColour = 0x00FFFF;
+    written.evenLineColour = 0xFF0000;
+    written.gridColour = 0x0000FF;
+    written.displaySettings = {1, 2, 3, 4, 5, 6, 7, 8};
+    written.columnTypes.push_back({3, 104, "ab", "列表", 7, -1, {"默认", "随机播放"}});
+    written.mergedRanges.push_back({1, 1, 1, 1, 2, 1});
+    GridCellFont font{2, 2, {}};
+    font.logFont[0] = 0xF0;  // height -16: characters of 16 pixels
+    font.logFont[1] = font.logFont[2] = font.logFont[3] = 0xFF;
+    font.logFont[16] = 0xBC;  // weight 700
+    font.logFont[17] = 0x02;
+    font.logFont[20] = 1;  // italic
+    std::memcpy(font.logFont.data() + 28, "Serif", 5);
+    written.fonts.push_back(font);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("from another writer.lst");
+    ASSERT_TRUE(saveGridFile(written, QFile::encodeName(path).toStdString()));
+    PlaylistGrid grid;
+    ASSERT_TRUE(grid.load(path));
+
+    // What the grid can show, it shows.
+    EXPECT_TRUE(grid.alternatingRowColors());
+    EXPECT_EQ(grid.palette().color(QPalette::Base), ui::colourFromBgr(0x00FFFF));
+    EXPECT_EQ(grid.palette().color(QPalette::AlternateBase), ui::colourFromBgr(0xFF0000));
+    EXPECT_EQ(grid.palette().color(QPalette::Text), ui::colourFromBgr(0x112233));
+    ASSERT_NE(grid.item(1, 2), nullptr);
+    const QFont shown = grid.item(1, 2)->font();
+    EXPECT_EQ(shown.family(), "Serif");
+    EXPECT_EQ(shown.pixelSize(), 16);
+    EXPECT_EQ(shown.weight(), QFont::Bold);
+    EXPECT_TRUE(shown.italic());
+    EXPECT_FALSE(shown.underline());
+
+    // Saved again, the file keeps all of it.
+    const QString again = dir.filePath("again.lst");
+    ASSERT_TRUE(grid.save(again));
+    GridModel back;
+    ASSERT_TRUE(loadGridFile(QFile::encodeName(again).toStdString(), back));
+    EXPECT_EQ(back, written);
+
+    // A list without them gives the grid its own look again.
+    PlaylistGrid plain;
+    fillSongs(plain, 2);
+    const QString plainPath = dir.filePath("plain.lst");
+    ASSERT_TRUE(plain.save(plainPath));
+    ASSERT_TRUE(grid.load(plainPath));
+    EXPECT_FALSE(grid.alternatingRowColors());
+    EXPECT_EQ(grid.palette().color(QPalette::Base), plain.palette().color(QPalette::Base));
+    EXPECT_EQ(grid.toModel().columnTypes.size(), 0u);
+}
+
+TEST(PlaylistGrid, KnowsWhetherItHoldsEditsNotSavedOrLoaded) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("播放列表.lst");
+    const struct {
+        const char* name;
+        std::function<void(PlaylistGrid&)> edit;
+    } edits[] = {
+        {"drop",
+         [](PlaylistGrid& g) {
+             RecordingMeasures m;
+             DropOnPlaylist(g, {"/d/a.mp3", "/d/b.mp3"}, m.measures());
+         }},
+        {"insert row", [](PlaylistGrid& g) { g.insertRowAtCursor(); }},
+        {"delete row", [](PlaylistGrid& g) { g.deleteCursorRow(); }},
+        {"move down", [](PlaylistGrid& g) { g.moveDown(); }},
+        {"clear", [](PlaylistGrid& g) { g.clearList(); }},
+        {"cell text", [](PlaylistGrid& g) { g.setCellText(9, kColumnName, "x.mp3"); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        PlaylistGrid grid;
+        fillSongs(grid, 3);
+        ASSERT_TRUE(grid.save(path));
+        EXPECT_FALSE(grid.hasUnsavedEdits());
+        // Neither the header of the tab switch nor the cursor is an edit.
+        grid.writeHeader();
+        grid.setCursor(2, 2);
+        EXPECT_FALSE(grid.hasUnsavedEdits());
+        e.edit(grid);
+        EXPECT_TRUE(grid.hasUnsavedEdits());
+        ASSERT_TRUE(grid.load(path));
+        EXPECT_FALSE(grid.hasUnsavedEdits());
+    }
 }
 
 TEST(PlaylistFile, RejectedFilesLeaveTheGridAsItWas) {
