@@ -97,6 +97,10 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host,
     order_ =
         new PlayOrder(*grid_, *modeBox_, playOrderTimer, *media_, hooks_.stopDedicatedPlayer, this);
 
+    order_->setNothingPlayableHandler([this] {
+        tell(texts::kNothingPlayable, texts::kNothingPlayableTitle, ui::Icon::Information);
+    });
+
     connect(grid_, &QTableWidget::cellDoubleClicked, order_, &PlayOrder::StartSelected);
     connect(save_, &QAbstractButton::clicked, this, &GeneralPlayer::savePlaylist);
     connect(up_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveUp);

@@ -37,6 +37,11 @@ inline const QString kLoadTooLarge =
     QStringLiteral("播放列表文件太大，未载入（最多 %1 行、%2 列、%3 个单元格、%4 MB）：");
 inline const QString kNotSaved = QStringLiteral("播放列表未能保存：");
 
+// Sequential or random play found no row it could play in a whole pass over the list.
+inline const QString kNothingPlayableTitle = QStringLiteral("提示");
+inline const QString kNothingPlayable =
+    QStringLiteral("列表中没有可以播放的歌曲，顺序和随机播放已停止。");
+
 // The duration of a row inserted by hand, and of a file that cannot be measured.
 inline const QString kNoDuration = QStringLiteral("00:00");
 

@@ -357,6 +357,28 @@ TEST_F(GeneralTabTest, AFailedSaveSaysWhatFailed) {
     EXPECT_TRUE(QDir(GeneralPlayer::playlistPath()).removeRecursively());
 }
 
+TEST_F(GeneralTabTest, AnEmptyListPlaysNothingInAnyMode) {
+    showGeneralTab();
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        prompts_.clear();
+        general().modeBox()->setCurrentIndex(mode);
+        // A song plays; the list is cleared while it plays, which leaves one empty row.
+        putSong(1, dir_->filePath("short.wav"));
+        grid().setCursor(1, 2);
+        doubleClick(1);
+        ASSERT_TRUE(window_.playOrderTimer()->isActive());
+        general().clearButton()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window_.playOrderTimer()->isActive(); }, 8000));
+        ASSERT_EQ(prompts_.shown().size(), 1);
+        EXPECT_EQ(prompts_.shown()[0].title, "提示");
+        // The empty row itself starts nothing.
+        doubleClick(1);
+        EXPECT_FALSE(window_.playOrderTimer()->isActive());
+        EXPECT_EQ(prompts_.shown().size(), 1);
+    }
+}
+
 TEST_F(GeneralTabTest, WindowRefusesToCloseWhileADropIsMeasured) {
     showGeneralTab();
     bool closed = true;

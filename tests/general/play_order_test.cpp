@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <map>
+#include <set>
 
 #include "general/playlist_grid.h"
 
@@ -15,19 +17,23 @@ namespace {
 
 // A component whose songs last what the test says; a song ends when the test moves its
 // position to the end. An empty or unknown path opens nothing: position = duration = 0.
+// While a URL is being opened (onUrl runs then) there is no media yet either.
 class FakeMedia final : public PlayOrderMedia {
 public:
     std::map<QString, int> lengths;  // whole seconds per path
     QStringList log;                 // "url <path>", "play"
-    std::function<void()> onUrl;
+    std::function<void()> onUrl;     // runs once, during the next opening
 
     void setUrl(const QString& path) override {
         log << "url " + path;
-        url_ = path;
+        url_.clear();
         position_ = 0;
         if (onUrl) {
-            onUrl();
+            const std::function<void()> whileOpening = std::move(onUrl);
+            onUrl = nullptr;
+            whileOpening();
         }
+        url_ = path;
     }
     void play() override { log << QStringLiteral("play"); }
     double position() override { return position_; }
@@ -57,26 +63,42 @@ protected:
             media_.lengths[path] = 200;
         }
     }
-    // A double click on row; the test then ticks by hand, so the clock is stopped again.
+    // A double click on row. The clock runs but the test ticks by hand: no event loop runs
+    // long enough for it to fire.
     void start(int row, PlayOrder::Mode mode) {
         modeBox_.setCurrentIndex(mode);
         grid_.setCursor(row, 2);
         order_.StartSelected();
-        timer_.stop();
     }
     QString path(int row) const { return QStringLiteral("/m/%1.mp3").arg(row); }
+    // The paths the component was asked to open, in order.
+    QStringList urls() const {
+        QStringList out;
+        for (const QString& entry : media_.log) {
+            if (entry.startsWith("url ")) {
+                out << entry.mid(4);
+            }
+        }
+        return out;
+    }
 
     PlaylistGrid grid_;
     QComboBox modeBox_;
     QTimer timer_;
     FakeMedia media_;
     int stops_ = 0;
+    int nothingPlayable_ = 0;
+    QList<int> waits_;  // the waits after starts, in ms; the test does not sleep them
     PlayOrder order_{grid_, modeBox_, timer_, media_, [this] {
                          ++stops_;
                          media_.log << QStringLiteral("stop dedicated");
                      }};
 
-    void SetUp() override { modeBox_.addItems({"默认", "顺序播放", "随机播放"}); }
+    void SetUp() override {
+        modeBox_.addItems({"默认", "顺序播放", "随机播放"});
+        order_.setStartWait([this](int ms) { waits_ << ms; });
+        order_.setNothingPlayableHandler([this] { ++nothingPlayable_; });
+    }
 };
 
 TEST_F(PlayOrderTest, DoubleClickStopsTheShowPlaysTheCursorRowAndStartsTheClock) {
@@ -88,14 +110,37 @@ TEST_F(PlayOrderTest, DoubleClickStopsTheShowPlaysTheCursorRowAndStartsTheClock)
     EXPECT_TRUE(media_.log.isEmpty());
     EXPECT_FALSE(timer_.isActive());
 
-    QElapsedTimer clock;
-    clock.start();
+    // An empty row is no song: nothing either.
+    grid_.setCursor(5, 2);
+    order_.StartSelected();
+    EXPECT_EQ(stops_, 0);
+    EXPECT_TRUE(media_.log.isEmpty());
+    EXPECT_FALSE(timer_.isActive());
+
     grid_.setCursor(2, 2);
     order_.StartSelected();
-    EXPECT_GE(clock.elapsed(), PlayOrder::kStartWaitMs);
+    EXPECT_EQ(waits_, QList<int>{PlayOrder::kStartWaitMs});
     EXPECT_EQ(media_.log, (QStringList{"stop dedicated", "url " + path(2), "play"}));
     EXPECT_TRUE(timer_.isActive());
     EXPECT_EQ(timer_.interval(), 100);
+
+    // A file that does not open gives nothing to wait for; the clock still starts.
+    timer_.stop();
+    grid_.setCellText(3, kColumnPath, "/m/gone.mp3");
+    grid_.setCursor(3, 2);
+    order_.StartSelected();
+    EXPECT_EQ(urls().last(), "/m/gone.mp3");
+    EXPECT_EQ(waits_.size(), 1);
+    EXPECT_TRUE(timer_.isActive());
+}
+
+TEST_F(PlayOrderTest, TheRealWaitAfterAStartBlocksForHalfASecond) {
+    makeList(3, 2);
+    order_.setStartWait([](int ms) { QThread::msleep(ms); });
+    QElapsedTimer clock;
+    clock.start();
+    start(1, PlayOrder::kDefault);
+    EXPECT_GE(clock.elapsed(), PlayOrder::kStartWaitMs);
 }
 
 TEST_F(PlayOrderTest, SequentialGoesOnWithTheNextRowAndWrapsFromTheLastToRowOne) {
@@ -121,19 +166,23 @@ TEST_F(PlayOrderTest, SequentialGoesOnWithTheNextRowAndWrapsFromTheLastToRowOne)
     EXPECT_EQ(media_.url(), path(3));
 }
 
-TEST_F(PlayOrderTest, SequentialPassesOverEmptyRowsOneATick) {
+TEST_F(PlayOrderTest, SequentialPassesOverEmptyRowsWithoutPlayingThem) {
     makeList(8, 4);  // rows 5 to 7 are empty
+    grid_.setCellText(2, kColumnPath, QString());
+    grid_.setCellText(2, kColumnName, QString());
     start(4, PlayOrder::kSequential);
+    media_.log.clear();
     media_.reachEnd();
-    QStringList played;
-    for (int i = 0; i < 4; ++i) {
-        order_.Tick();
-        played << QString::number(grid_.cursorRow());
-    }
-    EXPECT_EQ(played, (QStringList{"5", "6", "7", "1"}));
-    EXPECT_EQ(media_.url(), path(1));
-    order_.Tick();  // row 1 is a song: it plays on
+    order_.Tick();
     EXPECT_EQ(grid_.cursorRow(), 1);
+    EXPECT_EQ(urls(), QStringList{path(1)});
+    media_.reachEnd();
+    order_.Tick();
+    EXPECT_EQ(grid_.cursorRow(), 3);
+    EXPECT_EQ(urls(), (QStringList{path(1), path(3)}));
+    order_.Tick();  // row 3 is a song: it plays on
+    EXPECT_EQ(grid_.cursorRow(), 3);
+    EXPECT_EQ(waits_.size(), 3);
 }
 
 TEST_F(PlayOrderTest, WithoutCursorRowAtTheEndRowOnePlays) {
@@ -147,6 +196,8 @@ TEST_F(PlayOrderTest, WithoutCursorRowAtTheEndRowOnePlays) {
 }
 
 TEST_F(PlayOrderTest, RandomWithOneDataRowPlaysItAgainNeverTheHeader) {
+    // The header row holds texts too: a draw of row 0 would ask for "位置".
+    grid_.writeHeader();
     makeList(2, 1);
     start(1, PlayOrder::kRandom);
     for (int i = 0; i < 3; ++i) {
@@ -156,6 +207,22 @@ TEST_F(PlayOrderTest, RandomWithOneDataRowPlaysItAgainNeverTheHeader) {
         EXPECT_EQ(grid_.cursorRow(), 1);
         EXPECT_EQ(media_.log, (QStringList{"url " + path(1), "play"}));
     }
+
+    // With several rows every song is drawn, and nothing else: not the header, not an
+    // empty row, not a row past the end.
+    makeList(8, 7);
+    for (int r : {3, 5, 7}) {
+        grid_.setCellText(r, kColumnPath, QString());
+    }
+    media_.log.clear();
+    std::set<QString> drawn;
+    for (int i = 0; i < 300; ++i) {
+        media_.reachEnd();
+        order_.Tick();
+        drawn.insert(media_.url());
+    }
+    EXPECT_EQ(drawn, (std::set<QString>{path(1), path(2), path(4), path(6)}));
+    EXPECT_EQ(urls().size(), 300);
 }
 
 TEST_F(PlayOrderTest, TheModeIsReadWhenTheSongEnds) {
@@ -191,10 +258,67 @@ TEST_F(PlayOrderTest, TicksWhileASongIsBeingOpenedAreIgnored) {
     // must not count as the end of the song just chosen.
     makeList(15, 5);
     start(1, PlayOrder::kSequential);
-    media_.onUrl = [this] { order_.Tick(); };
-    start(3, PlayOrder::kSequential);
-    EXPECT_EQ(media_.url(), path(3));
-    EXPECT_EQ(grid_.cursorRow(), 3);
+    for (const bool byDoubleClick : {true, false}) {
+        SCOPED_TRACE(byDoubleClick ? "double click" : "next song");
+        media_.log.clear();
+        media_.onUrl = [this] { order_.Tick(); };
+        if (byDoubleClick) {
+            start(3, PlayOrder::kSequential);
+        } else {
+            media_.reachEnd();
+            order_.Tick();  // 3 -> 4
+        }
+        const int row = byDoubleClick ? 3 : 4;
+        EXPECT_EQ(urls(), QStringList{path(row)});
+        EXPECT_EQ(media_.url(), path(row));
+        EXPECT_EQ(grid_.cursorRow(), row);
+    }
+}
+
+TEST_F(PlayOrderTest, APassThatFindsNothingPlayableStopsAndSaysSo) {
+    // The song that plays goes away (or the list is cleared) while it plays; the other rows
+    // are empty or name files that cannot be opened.
+    struct Case {
+        const char* name;
+        PlayOrder::Mode mode;
+        bool cleared;
+    };
+    for (const Case c : {Case{"sequential, missing files", PlayOrder::kSequential, false},
+                         Case{"random, missing files", PlayOrder::kRandom, false},
+                         Case{"sequential, cleared", PlayOrder::kSequential, true},
+                         Case{"random, cleared", PlayOrder::kRandom, true}}) {
+        SCOPED_TRACE(c.name);
+        nothingPlayable_ = 0;
+        grid_.clearList();
+        makeList(9, 1);
+        for (int r : {3, 4, 7}) {
+            grid_.setCellText(r, kColumnPath, QStringLiteral("/gone/%1.mp3").arg(r));
+        }
+        start(1, c.mode);
+        if (c.cleared) {
+            grid_.clearList();
+        }
+        media_.lengths.clear();
+        media_.log.clear();
+        waits_.clear();
+        media_.reachEnd();
+        for (int i = 0; i < 20 && timer_.isActive(); ++i) {
+            order_.Tick();
+        }
+        EXPECT_FALSE(timer_.isActive());
+        EXPECT_EQ(nothingPlayable_, 1);
+        EXPECT_TRUE(waits_.isEmpty());
+        // Each row with a path is tried once in the pass; empty rows never.
+        QStringList tried = urls();
+        tried.sort();
+        EXPECT_EQ(tried, c.cleared
+                             ? QStringList{}
+                             : (QStringList{"/gone/3.mp3", "/gone/4.mp3", "/gone/7.mp3", path(1)}));
+        // Stopped means stopped: a late tick starts nothing.
+        order_.Tick();
+        EXPECT_EQ(urls().size(), tried.size());
+        EXPECT_EQ(nothingPlayable_, 1);
+    }
 }
 
 }  // namespace
