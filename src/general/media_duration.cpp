@@ -1,17 +1,13 @@
 #include "general/media_duration.h"
 
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaPlayer>
-#include <QTimer>
 #include <QUrl>
 
-namespace ovax::general {
+#include "general/media_loading.h"
 
-namespace {
-constexpr int kOpenTimeoutMs = 5000;
-}
+namespace ovax::general {
 
 int mediaDurationSeconds(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -23,21 +19,8 @@ int mediaDurationSeconds(const QString& path) {
     output.setMuted(true);
     QMediaPlayer player;
     player.setAudioOutput(&output);
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop,
-                     [&loop](QMediaPlayer::MediaStatus status) {
-                         if (status != QMediaPlayer::LoadingMedia) {
-                             loop.quit();
-                         }
-                     });
     player.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (player.mediaStatus() == QMediaPlayer::LoadingMedia) {
-        timeout.start(kOpenTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    waitWhileLoading(player);
     const auto status = player.mediaStatus();
     if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::InvalidMedia) {
         return 0;

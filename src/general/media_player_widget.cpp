@@ -1,24 +1,19 @@
 #include "general/media_player_widget.h"
 
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
 #include <cmath>
 
+#include "general/media_loading.h"
 #include "general/media_transport_bar.h"
 
 namespace ovax::general {
 
 namespace {
-
-// Opening a local file takes well under a second; a media that has not opened after this
-// long counts as not opened (Duration 0) and may still finish opening later.
-constexpr int kOpenTimeoutMs = 5000;
 
 QUrl toUrl(const QString& text) {
     if (text.isEmpty()) {
@@ -84,30 +79,10 @@ void MediaPlayerWidget::setUrl(const QString& text) {
     player_->stop();
     player_->setSource(toUrl(text));
     QPointer<MediaPlayerWidget> self(this);
-    waitWhileLoading();
+    waitWhileLoading(*player_);
     if (self && autoStart_ && hasMedia()) {
         player_->play();
     }
-}
-
-void MediaPlayerWidget::waitWhileLoading() {
-    if (player_->mediaStatus() != QMediaPlayer::LoadingMedia) {
-        return;
-    }
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, &loop,
-            [&loop](QMediaPlayer::MediaStatus status) {
-                if (status != QMediaPlayer::LoadingMedia) {
-                    loop.quit();
-                }
-            });
-    // The widget may go while the loop runs (its parent closed); the loop then ends with it.
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    timeout.start(kOpenTimeoutMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool MediaPlayerWidget::setUiMode(const QString& mode) {

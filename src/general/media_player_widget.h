@@ -38,8 +38,6 @@ public:
     QMediaPlayer* player() const { return player_; }
 
 private:
-    void waitWhileLoading();
-
     QMediaPlayer* player_;
     QAudioOutput* output_;
     QVideoWidget* video_;
