@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "audio/audio_channel.h"
+#include "audio/audio_formats.h"
 #include "editor/editor_grid.h"
 #include "storage/text_codec.h"
 
@@ -80,11 +81,7 @@ QStringList importable(const QStringList& paths, QStringList& tooLong) {
 }  // namespace
 
 const QStringList& AudioExtensions() {
-    static const QStringList kExtensions = {
-        QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("wav"), QStringLiteral("flac"),
-        QStringLiteral("ogg"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("opus"),
-        QStringLiteral("wv"),  QStringLiteral("ape")};
-    return kExtensions;
+    return audio::AudioFileExtensions();
 }
 
 bool IsAudioPath(const QString& path) {

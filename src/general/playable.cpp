@@ -3,15 +3,12 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "audio/audio_formats.h"
+
 namespace ovax::general {
 
 namespace {
 
-// What the audio engine (FFmpeg) decodes among the formats a host meets.
-const QStringList kAudioExtensions = {
-    QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("wav"), QStringLiteral("flac"),
-    QStringLiteral("ogg"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("opus"),
-    QStringLiteral("wv"),  QStringLiteral("ape")};
 // What only the media component (GStreamer) plays: video and MIDI.
 const QStringList kMediaExtensions = {
     QStringLiteral("avi"), QStringLiteral("mid"), QStringLiteral("midi"), QStringLiteral("mp4"),
@@ -33,7 +30,7 @@ PlayableKind playableKind(const QString& path) {
     if (extension.isEmpty() || QFileInfo(path).isDir()) {
         return PlayableKind::None;
     }
-    if (kAudioExtensions.contains(extension, Qt::CaseInsensitive)) {
+    if (audio::AudioFileExtensions().contains(extension, Qt::CaseInsensitive)) {
         return PlayableKind::Audio;
     }
     if (kMediaExtensions.contains(extension, Qt::CaseInsensitive)) {
