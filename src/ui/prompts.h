@@ -20,8 +20,10 @@ public:
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
     // A question with the given buttons; the answer is one of them (Cancel when closed).
+    // defaultAnswer, when given, is the button that Enter presses.
     virtual Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
-                       const QList<Answer>& buttons) = 0;
+                       const QList<Answer>& buttons,
+                       std::optional<Answer> defaultAnswer = std::nullopt) = 0;
     // A question whose buttons carry the given texts, first one the default; the answer is
     // the index of the button chosen, or -1 when the box was closed.
     virtual int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,

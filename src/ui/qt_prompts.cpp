@@ -69,11 +69,14 @@ public:
     }
 
     Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
-               const QList<Answer>& buttons) override {
+               const QList<Answer>& buttons, std::optional<Answer> defaultAnswer) override {
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
         for (Answer a : buttons) {
             box.addButton(boxButton(a));
+        }
+        if (defaultAnswer) {
+            box.setDefaultButton(boxButton(*defaultAnswer));
         }
         const int result = box.exec();
         for (Answer a : buttons) {

@@ -66,18 +66,19 @@ void ScriptedPrompts::message(QWidget* parent, const QString& text, const QStrin
 }
 
 Answer ScriptedPrompts::ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
-                            const QList<Answer>& buttons) {
+                            const QList<Answer>& buttons, std::optional<Answer> defaultAnswer) {
     Shown s;
     s.kind = Kind::Ask;
     s.text = text;
     s.title = title;
     s.icon = icon;
     s.buttons = buttons;
+    s.defaultAnswer = defaultAnswer;
     s.parent = parent;
     record(s);
     if (answers_.empty()) {
         ++unanswered_;
-        return Answer::Cancel;
+        return defaultAnswer.value_or(Answer::Cancel);
     }
     const Answer a = answers_.front();
     answers_.pop_front();

@@ -27,12 +27,13 @@ public:
         QString text;   // message or question text, or the dialog caption
         QString title;  // box title (empty for file dialogs)
         Icon icon = Icon::None;
-        QList<Answer> buttons;     // Ask only
-        QStringList buttonTexts;   // Choose only
-        QString folder;            // file dialogs: initial folder
-        QString filter;            // file dialogs
-        QString initial;           // Text only
-        bool parentOnTop = false;  // whether the parent's window stayed on top meanwhile
+        QList<Answer> buttons;                // Ask only
+        std::optional<Answer> defaultAnswer;  // Ask only: the button Enter would press
+        QStringList buttonTexts;              // Choose only
+        QString folder;                       // file dialogs: initial folder
+        QString filter;                       // file dialogs
+        QString initial;                      // Text only
+        bool parentOnTop = false;             // whether the parent's window stayed on top meanwhile
         QWidget* parent = nullptr;
     };
 
@@ -47,7 +48,8 @@ public:
     void queueText(std::optional<QString> text);  // for promptText(); nullopt = cancel
 
     const QList<Shown>& shown() const { return shown_; }
-    // Prompts that found no queued answer (they answered Cancel / -1 / "" / nothing).
+    // Prompts that found no queued answer (they answered Cancel / -1 / "" / nothing; a
+    // question with a default button answered that, as Enter would).
     int unanswered() const { return unanswered_; }
     void clear();
 
@@ -56,7 +58,8 @@ public:
 
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
     Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
-               const QList<Answer>& buttons) override;
+               const QList<Answer>& buttons,
+               std::optional<Answer> defaultAnswer = std::nullopt) override;
     int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QStringList& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,

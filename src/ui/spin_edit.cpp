@@ -1,6 +1,7 @@
 #include "ui/spin_edit.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace ovax::ui {
 
@@ -8,6 +9,8 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
+    // Not WheelFocus: a wheel turned over the edit must not take the focus (and the step).
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QString SpinEdit::text() const {
@@ -29,6 +32,14 @@ QValidator::State SpinEdit::validate(QString&, int&) const {
 }
 
 void SpinEdit::fixup(QString&) const {}
+
+void SpinEdit::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();  // the parent may scroll; the value stays
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
+}
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
     return StepUpEnabled | StepDownEnabled;

@@ -1,6 +1,8 @@
 #pragma once
 // An edit box with spinner buttons that keeps whatever text it is given (no clamping, no
 // reformatting) and only reports spinner presses; the owner decides what a press does.
+// The mouse wheel steps it only while it has the keyboard focus: a scroll that merely
+// passes over it during a show changes nothing.
 
 #include <QAbstractSpinBox>
 
@@ -24,6 +26,7 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace ovax::ui
