@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "player/info_group.h"
+#include "player/live_control.h"
+#include "player/player_keys.h"
 #include "player/player_panel.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
@@ -32,15 +34,18 @@ PlayerController::PlayerController(PlayerPanel& panel,
       loop_(parts_, fades_),
       settings_(parts_),
       progress_(parts_, fades_) {
+    live_ = new LiveControl(*this, this);
+    new PlayerKeys(*live_, panel_, this);
     connect(panel_.openButton(), &QAbstractButton::clicked, this,
             [this] { loader_.openFromButton(); });
     // A click on a data row moves the current cell; that describes the row in the tooltip.
     connect(panel_.grid(), &QTableWidget::currentCellChanged, this,
             [this] { loader_.describeCurrentRow(); });
+    // Starts go through the GO guard, like every other way of starting a row.
     connect(panel_.grid(), &QTableWidget::cellDoubleClicked, this,
-            [this] { transport_.ChooseRow(); });
+            [this] { live_->startCurrentRow(); });
     connect(panel_.playPauseButton(), &QAbstractButton::clicked, this,
-            [this] { transport_.PlayPause(); });
+            [this] { live_->playPause(); });
     connect(panel_.stopButton(), &QAbstractButton::clicked, this, [this] { transport_.Stop(); });
     connect(panel_.clearFormatButton(), &QAbstractButton::clicked, this,
             [this] { transport_.ClearColouring(); });

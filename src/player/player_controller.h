@@ -21,6 +21,7 @@ class AudioChannel;
 
 namespace ovax::player {
 
+class LiveControl;
 class PlayerPanel;
 
 class PlayerController : public QObject {
@@ -40,6 +41,8 @@ public:
     LiveSettings& liveSettings() { return settings_; }
     Progress& progress() { return progress_; }
     Fades& fades() { return fades_; }
+    // The keyboard's and the desktop's way in: buttons only while enabled, one GO guard.
+    LiveControl& live() { return *live_; }
     audio::AudioChannel& showChannel() { return *parts_.channel; }
     const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const { return parts_.channel; }
 
@@ -72,6 +75,7 @@ private:
     LoopScheduler loop_;
     LiveSettings settings_;
     Progress progress_;
+    LiveControl* live_ = nullptr;
     QObject* progressSlider_ = nullptr;  // 播放进度条, watched for the mouse's release
 };
 

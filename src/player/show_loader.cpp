@@ -148,12 +148,25 @@ void ShowLoader::openFromButton() {
     panel_.grid()->setGridRowCount(1);
     const QString path = ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"),
                                                 ui::DataFolder(), QStringLiteral("ovx文件|*.ovx"));
+    openChosen(path);
+}
+
+bool ShowLoader::openFile(const QString& path) {
+    if (makeShowCurrent()) {
+        ResetPlayer();
+    }
+    panel_.grid()->setGridRowCount(1);
+    return openChosen(path);
+}
+
+bool ShowLoader::openChosen(const QString& path) {
     if (!openShow(path)) {
-        return;
+        return false;
     }
     panel_.window()->setWindowTitle(ui::ProgramTitle() + path);
     FillPlayerGrid();
     panel_.clearFormatButton()->setEnabled(true);
+    return true;
 }
 
 void ShowLoader::openAtStartup() {

@@ -39,6 +39,8 @@ public:
     void setUpGrid();
     // 打开ovx文件按钮: closes the open show, asks for a file, opens it.
     void openFromButton();
+    // A show chosen elsewhere (the desktop asks to open it): as if chosen in that dialog.
+    bool openFile(const QString& path);
     // Start-up with a command-line path: the window title holds it after ProgramTitle.
     void openAtStartup();
     // The grid's current cell changed: the row's description becomes the grid's tooltip.
@@ -49,6 +51,8 @@ public:
 private:
     // Opens path under "opened"; refuses (with a message) a table that is not a show.
     bool openShow(const QString& path);
+    // The open button's steps after its dialog.
+    bool openChosen(const QString& path);
     QString readText(const std::string& field);
 
     PlayerPanel& panel_;

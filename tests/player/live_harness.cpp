@@ -9,6 +9,7 @@
 #include "audio/audio_channel.h"
 #include "audio/audio_fixtures.h"
 #include "audio/backend.h"
+#include "player/live_control.h"
 #include "storage/table_engine.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
@@ -66,7 +67,14 @@ LivePlayerTest::LivePlayerTest() {
     controller_ =
         std::make_unique<PlayerController>(*panel_, std::make_shared<audio::AudioChannel>());
     controller_->startUp();
+    controller_->live().goGuard().setClock(
+        [this] { return guardClockSteps_ ? guardClockMs_ += 1000 : guardClockMs_; });
     panel_->show();
+}
+
+void LivePlayerTest::setGuardTime(qint64 ms) {
+    guardClockSteps_ = false;
+    guardClockMs_ = ms;
 }
 
 LivePlayerTest::~LivePlayerTest() {

@@ -85,6 +85,10 @@ protected:
     void startPump() { pump_ = std::make_unique<SinkPump>(*sink_); }
     void stopPump() { pump_.reset(); }
 
+    // The GO guard's clock: every read is a second after the one before, so the tests of
+    // the transport never meet the guard; the guard's own tests set times of their own.
+    void setGuardTime(qint64 ms);
+
     PlayerState& state() { return controller_->state(); }
     audio::AudioChannel& channel() { return controller_->showChannel(); }
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -95,6 +99,8 @@ protected:
     std::unique_ptr<SinkPump> pump_;
     std::unique_ptr<PlayerPanel> panel_;
     std::unique_ptr<PlayerController> controller_;
+    qint64 guardClockMs_ = 0;
+    bool guardClockSteps_ = true;
 };
 
 // The volume in percent that a sample of the level song stands for.

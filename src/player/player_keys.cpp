@@ -1,0 +1,106 @@
+#include "player/player_keys.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "player/live_control.h"
+#include "player/player_panel.h"
+
+namespace ovax::player {
+
+PlayerKeys::PlayerKeys(LiveControl& live, PlayerPanel& panel, QObject* parent)
+    : QObject(parent), live_(live), panel_(panel) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
+}
+
+PlayerKeys::~PlayerKeys() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
+}
+
+bool PlayerKeys::keepsKeys(const QWidget* widget) {
+    const QWidget* below = nullptr;  // the widget the walk came up from
+    for (const QWidget* w = widget; w; below = w, w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) {
+            return true;
+        }
+        const auto* combo = qobject_cast<const QComboBox*>(w);
+        if (combo && combo->isEditable()) {
+            return true;
+        }
+        // An in-place editor, whatever its kind, lives in the view's viewport.
+        const auto* view = qobject_cast<const QAbstractItemView*>(w);
+        if (view && below && below == view->viewport() && widget != below) {
+            return true;
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return false;
+}
+
+bool PlayerKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QObject::eventFilter(watched, event);
+    }
+    // A key press visits the focus widget and then its parents; the focus widget decides.
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* holder = focus ? focus : target;
+    if (!holder || holder->window() != panel_.window() || !panel_.isVisible() ||
+        !panel_.isEnabled() || keepsKeys(focus)) {
+        return QObject::eventFilter(watched, event);
+    }
+    return handle(*static_cast<QKeyEvent*>(event)) || QObject::eventFilter(watched, event);
+}
+
+bool PlayerKeys::handle(const QKeyEvent& key) {
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        return false;  // Ctrl+..., Alt+...: the window's own keys
+    }
+    const bool repeat = key.isAutoRepeat();
+    switch (key.key()) {
+        case Qt::Key_Up:
+            live_.moveCurrentRow(-1);
+            return true;
+        case Qt::Key_Down:
+            live_.moveCurrentRow(+1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!repeat) {
+                live_.startCurrentRow();
+            }
+            return true;
+        case Qt::Key_Space:
+            if (!repeat) {
+                live_.playPause();
+            }
+            return true;
+        case Qt::Key_Escape:
+            if (!repeat) {
+                live_.stop();
+            }
+            return true;
+        case Qt::Key_H:
+            if (!repeat) {
+                live_.toggleHostMode();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace ovax::player
