@@ -1,8 +1,9 @@
-# ovax_add_test(NAME name SOURCES ... LIBS ... [QT])
+# ovax_add_test(NAME name SOURCES ... LIBS ... [QT] [LAUNCHER command ...])
 # One gtest program per call, registered with ctest. QT tests get a main()
-# that runs them offscreen with a QApplication.
+# that runs them offscreen with a QApplication. LAUNCHER runs the program through
+# another one (dbus-run-session -- for a session bus of its own).
 function(ovax_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ovax_qt_test_main GTest::gtest GTest::gmock)
@@ -11,7 +12,11 @@ function(ovax_add_test)
   endif()
   target_include_directories(${T_NAME} PRIVATE ${OVAX_SOURCE_DIR}/tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_LAUNCHER)
+    add_test(NAME ${T_NAME} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")

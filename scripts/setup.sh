@@ -16,6 +16,7 @@ PACKAGES=(
   ffmpeg
   fonts-wqy-microhei
   xvfb xauth x11-apps xdotool
+  dbus dbus-bin dbus-daemon dbus-session-bus-common libglib2.0-bin
   shared-mime-info desktop-file-utils
 )
 

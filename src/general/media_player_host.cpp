@@ -90,6 +90,27 @@ void MediaPlayerHost::stop() {
     }
 }
 
+void MediaPlayerHost::pause() {
+    if (widget_ && widget_->hasMedia()) {
+        widget_->player()->pause();
+    }
+}
+
+MediaPlayerHost::PlayState MediaPlayerHost::playState() const {
+    if (!widget_) {
+        return PlayState::Stopped;
+    }
+    switch (widget_->player()->playbackState()) {
+        case QMediaPlayer::PlayingState:
+            return PlayState::Playing;
+        case QMediaPlayer::PausedState:
+            return PlayState::Paused;
+        case QMediaPlayer::StoppedState:
+            break;
+    }
+    return PlayState::Stopped;
+}
+
 QString MediaPlayerHost::positionText() {
     if (!widget_ || !widget_->hasMedia()) {
         return {};

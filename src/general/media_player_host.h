@@ -38,8 +38,12 @@ public:
     // "full" shows the transport bar, "mini" too, "none" hides it, "invisible" hides the
     // whole component; other texts are refused.
     QString uiMode(std::optional<QString> mode = std::nullopt);
-    void play();
+    void play();  // also resumes a paused media where it stood
     void stop();
+    // Controls.pause and playState: what the desktop's media controls need besides.
+    enum class PlayState { Stopped, Playing, Paused };
+    void pause();
+    PlayState playState() const;
     QString positionText();  // mm:ss of the current position, empty without media
     double position(std::optional<double> seconds = std::nullopt);
     int duration();  // whole seconds, truncated

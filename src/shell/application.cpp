@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/backend_checks.h"
+#include "shell/desktop_controls.h"
 #include "shell/general_player_side.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
@@ -32,6 +33,9 @@ int runApplication(int argc, char** argv) {
     if (runStartup(window, StartupEnvironment::ofProcess(checks), &lock) == StartupOutcome::Ended) {
         return 0;
     }
+    // Only the copy that got past the single-instance check reaches the bus.
+    DesktopControls desktopControls(window, general);
+    desktopControls.start();
     window.show();
     app.exec();
     window.shutDown();

@@ -21,6 +21,7 @@
 #include "editor/row_preview.h"
 #include "general/media_player_host.h"
 #include "player/info_group.h"
+#include "player/live_control.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "shell/general_side.h"
@@ -28,6 +29,7 @@
 #include "shell/window_texts.h"
 #include "ui/picture_button.h"
 #include "ui/placement.h"
+#include "ui/prompts.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
 #include "ui/window_flags.h"
@@ -274,7 +276,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Only a close that comes from the user (the title bar, the window manager's keys) is
+    // questioned; the program's own closes (the media controls' Quit, the end of a
+    // session, a signal to terminate) are not.
+    if (event->spontaneous() && !(qGuiApp && qGuiApp->isSavingSession()) &&
+        !confirmCloseWhilePlaying()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
+}
+
+bool MainWindow::confirmCloseWhilePlaying() {
+    player::LiveControl& live = player_->live();
+    if (live.status() != player::LiveStatus::Playing) {
+        return true;
+    }
+    const std::optional<player::LiveRow> row = live.row(live.currentRow());
+    const QString text =
+        texts::kCloseWhilePlaying.arg(live.currentRow()).arg(row ? row->song : QString());
+    return ui::prompts().ask(this, text, texts::kCloseWhilePlayingTitle, ui::Icon::Question,
+                             {ui::Answer::Yes, ui::Answer::No}, ui::Answer::No) == ui::Answer::Yes;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -58,6 +58,10 @@ public:
     // Tests replace the desktop's URL opener.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
 
+    // A close asked for by the user while a row plays: true when the user wants to quit
+    // all the same. The default answer keeps playing.
+    bool confirmCloseWhilePlaying();
+
     // The shutdown sequence, run once as the window goes.
     void shutDown();
 

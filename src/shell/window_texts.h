@@ -26,6 +26,12 @@ inline const QString kHostTipBefore = QStringLiteral("    音量一键降低为�
 inline const QString kHostTipAfter =
     QStringLiteral("%，再次点击恢复音量。用于主持人解说\n时降低背景音量。");
 
+// Closing the window while a row plays.
+inline const QString kCloseWhilePlayingTitle = QStringLiteral("正在播放");
+inline const QString kCloseWhilePlaying = QStringLiteral(
+    "第 %1 行“%2”正在播放。\n现在退出，音乐会立即停止。\n\n"
+    "确定要退出吗？（选“否”继续播放）");
+
 inline const QString kVersionTitle = QStringLiteral("错误....");
 inline const QString kPluginsTitle = QStringLiteral("错误");
 inline const QString kSecondCopy = QStringLiteral("哥们，我要休息，请不要运行多次！");

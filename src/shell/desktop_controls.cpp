@@ -1,0 +1,39 @@
+#include "shell/desktop_controls.h"
+
+#include <QTabBar>
+
+#include "player/live_control.h"
+#include "player/player_controller.h"
+#include "shell/general_player_side.h"
+#include "shell/main_window.h"
+#include "shell/mpris_service.h"
+#include "shell/remote_targets.h"
+
+namespace ovax::shell {
+
+DesktopControls::DesktopControls(MainWindow& window, GeneralPlayerSide& general)
+    : dedicatedRemote_(std::make_unique<DedicatedRemote>(window.player().live())),
+      generalRemote_(std::make_unique<GeneralRemote>(general.player())) {
+    MprisService::Hooks hooks;
+    hooks.generalShown = [&window] { return window.tabBar()->currentIndex() == 1; };
+    hooks.raise = [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
+    // The program's own close: no question, then the usual shutdown once the loop ends.
+    hooks.quit = [&window] { window.close(); };
+    hooks.openShow = [&window](const QString& path) {
+        window.tabBar()->setCurrentIndex(0);
+        return window.player().loader().openFile(path);
+    };
+    service_ = std::make_unique<MprisService>(*dedicatedRemote_, *generalRemote_, std::move(hooks));
+}
+
+DesktopControls::~DesktopControls() = default;
+
+bool DesktopControls::start(QDBusConnection bus) {
+    return service_->start(bus);
+}
+
+}  // namespace ovax::shell
