@@ -48,6 +48,14 @@ bool AudioChannel::setVolume(int percent) {
     return Backend::instance().setVolume(stream_, percent);
 }
 
+int AudioChannel::volume() {
+    return Backend::instance().volume(stream_);
+}
+
+bool AudioChannel::valid() {
+    return Backend::instance().isValid(stream_);
+}
+
 // Byte values are the low 32 bits of the backend's 64-bit ones.
 std::int32_t AudioChannel::getLength() {
     return static_cast<std::int32_t>(

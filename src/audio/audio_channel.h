@@ -25,6 +25,8 @@ public:
     bool pause();
     void stop();
     bool setVolume(int percent);  // 0..100, ramped by the engine
+    int volume();                 // the last volume set; -1 when there is no valid stream
+    bool valid();                 // false when empty or stale (the backend was freed)
     std::int32_t getLength();     // -1 when there is no valid stream
     std::int32_t getPosition();   // -1 when there is no valid stream
     bool setPosition(std::int32_t bytes);

@@ -1,8 +1,10 @@
 #include "audio/backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -68,6 +70,44 @@ void Backend::waitForCallback() {
     }
 }
 
+namespace {
+constexpr auto kSilenceWait = std::chrono::milliseconds(100);
+
+template <typename Streams>
+void waitUntilSilent(const Streams& streams) {
+    const auto deadline = std::chrono::steady_clock::now() + kSilenceWait;
+    auto anyAudible = [&] {
+        return std::any_of(streams.begin(), streams.end(),
+                           [](const Stream* s) { return s != nullptr && s->audible(); });
+    };
+    while (anyAudible() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+}  // namespace
+
+void Backend::rampToSilence(std::initializer_list<Stream*> streams) {
+    if (!openSink_ || !openSink_->realTime()) {
+        return;  // nobody plays the ramp: a sink that renders on demand gets it next time
+    }
+    for (Stream* stream : streams) {
+        stream->setMuted(true);
+    }
+    waitUntilSilent(streams);
+}
+
+void Backend::rampAllToSilence() {
+    if (!openSink_ || !openSink_->realTime()) {
+        return;
+    }
+    std::vector<Stream*> all;
+    for (auto& [handle, stream] : streams_) {
+        stream->setMuted(true);
+        all.push_back(stream.get());
+    }
+    waitUntilSilent(all);
+}
+
 void Backend::detach(Stream& stream) {
     for (auto& slot : slots_) {
         if (slot.load() == &stream) {
@@ -85,6 +125,7 @@ void Backend::freeStream(std::uint32_t handle) {
         if (!stream) {
             return;
         }
+        rampToSilence({stream.get()});
         detach(*stream);
         streams_.erase(handle);
     }
@@ -123,9 +164,11 @@ bool Backend::play(std::uint32_t handle, bool restart) {
     }
     // A stream still at its start needs no seek: its ring begins with frame 0.
     if (restart && stream->positionFrames() != 0) {
+        rampToSilence({stream.get()});
         stream->setAttached(false);
         waitForCallback();
         const bool sought = stream->seekDetached(0);
+        stream->setMuted(false);
         stream->setAttached(true);
         if (!sought) {
             return false;
@@ -167,6 +210,12 @@ bool Backend::setVolume(std::uint32_t handle, int percent) {
     return true;
 }
 
+int Backend::volume(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto stream = find(handle);
+    return stream ? stream->volume() : -1;
+}
+
 std::int64_t Backend::lengthBytes(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
     auto stream = find(handle);
@@ -176,7 +225,15 @@ std::int64_t Backend::lengthBytes(std::uint32_t handle) {
 std::int64_t Backend::positionBytes(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
     auto stream = find(handle);
-    return stream ? stream->positionFrames() * kBytesPerFrame : -1;
+    if (!stream) {
+        return -1;
+    }
+    // A sink that keeps real time is heard as the device plays; one that renders on demand
+    // has played whatever it has been handed.
+    if (openSink_ && openSink_->realTime()) {
+        return stream->heardFrames(openSink_->latencyFrames()) * kBytesPerFrame;
+    }
+    return stream->positionFrames() * kBytesPerFrame;
 }
 
 bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
@@ -190,9 +247,11 @@ bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
     if (length >= 0 && frame > length) {
         return false;
     }
+    rampToSilence({stream.get()});
     stream->setAttached(false);
     waitForCallback();
     const bool sought = stream->seekDetached(frame);
+    stream->setMuted(false);
     stream->setAttached(true);
     return sought;
 }
@@ -242,6 +301,7 @@ void Backend::freeAll() {
     std::map<std::uint32_t, std::shared_ptr<Stream>> ending;
     {
         std::lock_guard lock(mutex_);
+        rampAllToSilence();
         closeDevice();
         for (auto& slot : slots_) {
             slot.store(nullptr);
@@ -259,18 +319,33 @@ void Backend::setSink(std::shared_ptr<OutputSink> sink) {
 
 void Backend::render(std::int16_t* out, int frames) noexcept {
     callbacksInside_.fetch_add(1);
+    const std::int64_t now = PlayClock::nowNs();
+    // The streams of this callback: a stream detached meanwhile stays alive until the
+    // callback has left (detach waits for it).
+    std::array<Stream*, kMaxStreams> streams{};
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        streams[i] = slots_[i].load();
+        if (streams[i] != nullptr) {
+            streams[i]->beginCallback();
+        }
+    }
     float mix[2 * kRenderBlock];
     for (int done = 0; done < frames; done += kRenderBlock) {
         const int n = std::min(kRenderBlock, frames - done);
         std::fill_n(mix, 2 * n, 0.0f);
-        for (auto& slot : slots_) {
-            if (Stream* stream = slot.load()) {
+        for (Stream* stream : streams) {
+            if (stream != nullptr) {
                 stream->mixInto(mix, n);
             }
         }
         for (int i = 0; i < 2 * n; ++i) {
             const long sample = std::lrint(mix[i] * 32768.0f);
             out[2 * done + i] = static_cast<std::int16_t>(std::clamp(sample, -32768L, 32767L));
+        }
+    }
+    for (Stream* stream : streams) {
+        if (stream != nullptr) {
+            stream->endCallback(now);
         }
     }
     callbacksInside_.fetch_sub(1);

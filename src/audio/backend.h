@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@ public:
     bool pause(std::uint32_t handle);
     bool stop(std::uint32_t handle);
     bool setVolume(std::uint32_t handle, int percent);
+    int volume(std::uint32_t handle);  // the last volume set; -1 when the handle is not valid
     std::int64_t lengthBytes(std::uint32_t handle);    // -1 when the handle is not valid
     std::int64_t positionBytes(std::uint32_t handle);  // -1 when the handle is not valid
     bool setPositionBytes(std::uint32_t handle, std::int64_t bytes);
@@ -50,6 +52,11 @@ private:
     std::shared_ptr<Stream> find(std::uint32_t handle);  // needs mutex_ held
     void detach(Stream& stream);                         // needs mutex_ held
     void waitForCallback();
+    // Needs mutex_ held. Before a stream is taken from the device (freed, or sought while
+    // it plays), it ramps to silence, so the output never jumps; waits for the callback
+    // at most a few periods, and only on a device that plays in real time.
+    void rampToSilence(std::initializer_list<Stream*> streams);
+    void rampAllToSilence();
     bool openDevice();   // needs mutex_ held
     void closeDevice();  // needs mutex_ held
 

@@ -26,10 +26,13 @@ bool SdlSink::open(Renderer& renderer) {
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = kPeriodFrames;
     want.callback = sdlCallback;
     want.userdata = &renderer;
     SDL_AudioSpec have{};
+    // The program handles SIGINT and SIGTERM itself; SDL's handlers would turn them into
+    // quit events that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device_ == 0) {
@@ -48,6 +51,8 @@ bool SdlSink::open(Renderer& renderer) {
     if (device_ == 0) {
         return false;
     }
+    // The device holds about one buffer of the size it asks for ahead of what it plays.
+    latency_.store(have.samples > 0 ? have.samples : kPeriodFrames);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

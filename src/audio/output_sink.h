@@ -2,6 +2,7 @@
 // Where the mixed sound goes: the sound device (SdlSink) or, in tests and benchmarks, a
 // sink that renders frames only when asked (ManualSink).
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     virtual bool open(Renderer& renderer) = 0;
     // Stops pulling; once it returns, render() is not running and will not be called.
     virtual void close() = 0;
+    // True when the sink plays in real time, so a stream's position follows the clock
+    // between callbacks; false when what has been rendered counts as played at once.
+    virtual bool realTime() const = 0;
+    // Frames the device still holds when a callback returns, before it plays them.
+    virtual int latencyFrames() const = 0;
 };
 
 class SdlSink final : public OutputSink {
@@ -35,17 +41,30 @@ public:
     ~SdlSink() override;
     bool open(Renderer& renderer) override;
     void close() override;
+    bool realTime() const override { return true; }
+    int latencyFrames() const override { return latency_.load(); }
+
+    // Frames a callback asks for.
+    static constexpr int kPeriodFrames = 1024;
 
 private:
     std::uint32_t device_ = 0;
+    std::atomic<int> latency_{kPeriodFrames};
     bool dummyDriver_ = false;  // no sound device: SDL's dummy driver keeps time instead
 };
 
-// Renders on demand in the calling thread, so engine tests get exact output.
+// Renders on demand in the calling thread, so engine tests get exact output. By default a
+// pull counts as heard at once; played like a device (setRealTime), positions follow the
+// clock between pulls as they do on a sound card.
 class ManualSink final : public OutputSink {
 public:
     bool open(Renderer& renderer) override;
     void close() override;
+    bool realTime() const override { return latency_.load() >= 0; }
+    int latencyFrames() const override { return std::max(0, latency_.load()); }
+    // latencyFrames >= 0: pulled periodically in real time, the device holding that many
+    // frames; -1: back to exact positions.
+    void setRealTime(int latencyFrames) { latency_.store(latencyFrames); }
     bool isOpen() const { return renderer_.load() != nullptr; }
     int timesOpened() const { return timesOpened_.load(); }
     // The next frames of the device's output (interleaved stereo), silence while closed.
@@ -56,6 +75,7 @@ public:
 private:
     std::atomic<Renderer*> renderer_{nullptr};
     std::atomic<int> timesOpened_{0};
+    std::atomic<int> latency_{-1};
 };
 
 }  // namespace ovax::audio

@@ -91,7 +91,9 @@ bool Stream::seekDetached(std::int64_t frame) {
     pendingOffset_ = 0;
     decoderEnded_.store(false);
     position_.store(frame, std::memory_order_release);
-    gain_ = 0.0f;  // the new place fades in over the ramp
+    clock_.reset(frame);
+    gain_ = 0.0f;
+    audible_.store(false);  // the new place fades in over the ramp
     prefill();
     lock.unlock();
     wake_.notify_all();
@@ -113,20 +115,37 @@ bool Stream::hasBuffered(int frames) const noexcept {
            decoderEnded_.load(std::memory_order_acquire);
 }
 
+void Stream::beginCallback() noexcept {
+    inCallback_ = attached_.load();
+    callbackFirst_ = position_.load(std::memory_order_relaxed);
+}
+
+void Stream::endCallback(std::int64_t nowNs) noexcept {
+    const std::int64_t handed = position_.load(std::memory_order_relaxed) - callbackFirst_;
+    // Nothing handed over (paused, stopped, ended): the last block stays the clock's, so
+    // the position runs on until the device has played it and then stands.
+    if (inCallback_ && attached_.load() && handed > 0) {
+        clock_.publish(callbackFirst_, handed, nowNs);
+    }
+    inCallback_ = false;
+}
+
 void Stream::mixInto(float* mix, int frames) noexcept {
-    if (!attached_.load()) {
+    if (!inCallback_ || !attached_.load()) {
         return;
     }
     const Transport wanted = requested_.load();
     if (!active_) {
         if (wanted != Transport::Playing) {
+            audible_.store(false);
             return;
         }
         active_ = true;
         gain_ = 0.0f;
     }
-    const float target =
-        wanted == Transport::Playing ? std::clamp(volume_.load(), 0, 100) / 100.0f : 0.0f;
+    const float target = wanted == Transport::Playing && !muted_.load()
+                             ? std::clamp(volume_.load(), 0, 100) / 100.0f
+                             : 0.0f;
     int budget = frames;
     if (wanted != Transport::Playing) {
         // Take only the frames of the ramp to silence; the rest stays for a resume.
@@ -165,6 +184,7 @@ void Stream::mixInto(float* mix, int frames) noexcept {
         Transport playing = Transport::Playing;
         requested_.compare_exchange_strong(playing, Transport::Stopped);
     }
+    audible_.store(active_ && gain_ > 0.0f);
 }
 
 }  // namespace ovax::audio

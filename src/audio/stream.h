@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/decoder.h"
+#include "audio/play_clock.h"
 #include "audio/spsc_ring.h"
 
 namespace ovax::audio {
@@ -33,8 +34,18 @@ public:
     void request(Transport transport) { requested_.store(transport); }
     Transport requested() const { return requested_.load(); }
     void setVolume(int percent) { volume_.store(percent); }
+    int volume() const { return volume_.load(); }
     std::int64_t lengthFrames() const;
+    // Frames taken from the stream so far (handed to the device).
     std::int64_t positionFrames() const { return position_.load(std::memory_order_acquire); }
+    // The frame heard now through a device that holds latencyFrames ahead of what it plays.
+    std::int64_t heardFrames(std::int64_t latencyFrames) {
+        return clock_.heard(PlayClock::nowNs(), latencyFrames);
+    }
+    // A muted stream ramps to silence (and keeps playing, unheard); audible() says when the
+    // callback last left it with a gain above zero.
+    void setMuted(bool muted) { muted_.store(muted); }
+    bool audible() const { return audible_.load(); }
     // Attached streams are mixed; a detached one is left alone by the callback, so the
     // control side may reset it once the callback has moved on.
     void setAttached(bool attached) { attached_.store(attached); }
@@ -43,8 +54,12 @@ public:
     // The last kHistoryFrames frames played, mono, oldest first, before the volume.
     void copyHistory(std::array<float, kHistoryFrames>& out) const;
 
-    // Callback side: runs in the audio callback; never blocks, allocates or logs.
+    // Callback side: runs in the audio callback; never blocks, allocates or logs. One
+    // callback is beginCallback, mixInto for each piece of the device's buffer, then
+    // endCallback with the time the callback began.
+    void beginCallback() noexcept;
     void mixInto(float* mix, int frames) noexcept;
+    void endCallback(std::int64_t nowNs) noexcept;
     bool hasBuffered(int frames) const noexcept;
     // Not for the audio callback (it makes a system call): lets a waiting decoder fill the
     // ring now rather than at its next look.
@@ -72,13 +87,18 @@ private:
     std::atomic<Transport> requested_{Transport::Stopped};
     std::atomic<int> volume_{100};
     std::atomic<bool> attached_{true};
+    std::atomic<bool> muted_{false};
+    std::atomic<bool> audible_{false};
     std::atomic<bool> decoderEnded_{false};
     std::atomic<std::int64_t> decodedLength_{0};  // the furthest frame decoded
     std::atomic<bool> lengthKnown_{false};        // decoding has reached the end once
     std::atomic<std::int64_t> position_{0};
+    PlayClock clock_;
 
     // Owned by the callback while attached.
     bool active_ = false;
+    bool inCallback_ = false;  // attached when the callback began
+    std::int64_t callbackFirst_ = 0;
     float gain_ = 0.0f;
     std::uint32_t historyWrite_ = 0;
     std::array<std::atomic<float>, kHistoryFrames> history_{};

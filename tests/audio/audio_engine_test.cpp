@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -310,6 +311,12 @@ TEST_F(AudioEngine, PlaysThroughSdlInRealTime) {
     ASSERT_NE(channel.load(dcWav()), 0u);
     ASSERT_TRUE(channel.play(true));
     EXPECT_TRUE(Backend::instance().deviceOpen());
+    // SDL left the end signals to the program.
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ::sigaction(signalNumber, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signalNumber;
+    }
     const auto start = std::chrono::steady_clock::now();
     while (channel.getPosition() < 176400 / 5 &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
