@@ -18,7 +18,7 @@ int stepMs(int fadeMs, int volume) {
 
 // One fade-in; everything it uses is held by value, so it may outlive the player.
 void fadeInWorker(std::shared_ptr<TransportGate> gate, SharedFadeLock fadeLock,
-                  std::shared_ptr<audio::AudioChannel> channel, TransportGate::Ticket ticket,
+                  std::shared_ptr<audio::AudioChannel> channel, TransportGate::WorkerTicket ticket,
                   int fadeMs, int volume) {
     {
         std::lock_guard serial(*fadeLock);
@@ -47,10 +47,16 @@ bool Fades::FadeOut() {
     const int fadeMs = parts_.state.fadeOutMs();
     const int volume = parts_.state.songVolume();
     const int step = stepMs(fadeMs, volume);
+    // The ramp goes down from where the volume is: a fade-out that another one interrupted,
+    // the host volume or a fade-in not yet at the top is never raised again first. It keeps
+    // the pace of a whole fade-out from the song volume.
+    const int heard = parts_.showChannel().volume();
+    const int from = heard >= 0 ? std::min(heard, volume) : volume;
     EventsRunning running(parts_);
-    for (int i = 1; i <= volume; ++i) {
+    FadingOut fading(parts_);
+    for (int i = 1; i <= from; ++i) {
         // The song volume is read again at every step: a spin edit may change it meanwhile.
-        parts_.showChannel().setVolume(std::max(0, parts_.state.songVolume() - i));
+        parts_.showChannel().setVolume(std::max(0, std::min(parts_.state.songVolume(), from) - i));
         QCoreApplication::processEvents();
         if (!parts_.gate->owns(ticket)) {
             return false;
@@ -60,10 +66,17 @@ bool Fades::FadeOut() {
     return true;
 }
 
+int Fades::fadeInTarget() const {
+    // In host mode the music comes up to the host volume only, never over the host's voice.
+    const int song = parts_.state.songVolume();
+    return parts_.state.hostFace() == HostFace::On ? std::min(song, parts_.state.hostVolume())
+                                                   : song;
+}
+
 void Fades::FadeIn() {
     const int fadeMs = parts_.state.fadeInMs();
-    const int volume = parts_.state.songVolume();
-    const TransportGate::Ticket ticket = parts_.gate->current();
+    const int volume = fadeInTarget();
+    const TransportGate::WorkerTicket ticket = parts_.gate->workerTicket();
     if (!parts_.fadeLock) {
         // A player used without the start-up sequence (tests, tools) makes its own.
         parts_.fadeLock = std::make_shared<FadeLock>();

@@ -11,13 +11,16 @@ class Fades {
 public:
     explicit Fades(PlayerParts& parts) : parts_(parts) {}
 
-    // Lowers the volume from the song volume - 1 to 0 over the fade-out time. False when
+    // Lowers the volume to 0, from the song volume - 1 over the fade-out time, or from a
+    // lower volume the channel already has at the same pace. False when
     // another operation took the transport over while events ran: the caller then stops
     // where it is and leaves the player to that operation.
     bool FadeOut();
-    // Starts a fade-in worker: the volume rises from 1 to the song volume over the fade-in
-    // time. Both values are read here, once, on the UI thread.
+    // Starts a fade-in worker: the volume rises from 1 to the song volume (the host volume
+    // in host mode, when lower) over the fade-in time. Both values are read here, once, on
+    // the UI thread.
     void FadeIn();
+    int fadeInTarget() const;
 
     // Lets pending UI events run; false when the transport changed owner meanwhile.
     bool letEventsRun();

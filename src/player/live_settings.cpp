@@ -1,6 +1,7 @@
 #include "player/live_settings.h"
 
 #include <QThread>
+#include <algorithm>
 #include <string>
 
 #include "audio/audio_channel.h"
@@ -34,19 +35,24 @@ void LiveSettings::ToggleHostMode() {
     audio::AudioChannel& channel = parts_.showChannel();
     const int host = state.hostVolume();
     const int song = state.songVolume();
-    const int steps = song - host;
-    if (state.hostFace() == HostFace::Off) {
-        state.setHostFace(HostFace::On);
-        for (int i = 1; i <= steps; ++i) {
-            channel.setVolume(song - i);
-            QThread::msleep(kHostStepMs);
-        }
-    } else {
-        state.setHostFace(HostFace::Off);
-        for (int i = 1; i <= steps; ++i) {
-            channel.setVolume(host + i);
-            QThread::msleep(kHostStepMs);
-        }
+    const bool lowering = state.hostFace() == HostFace::Off;
+    state.setHostFace(lowering ? HostFace::On : HostFace::Off);
+    // A fade-out under way keeps going down, and a row that is not playing stays silent;
+    // the face says what the next fade-in aims at.
+    if (parts_.fadingOut > 0 || state.playFace() != PlayFace::Pause) {
+        return;
+    }
+    // The click wins over a fade-in still rising: it would raise the music over the host.
+    parts_.gate->endFadeIns();
+    // From where the volume is (a fade-in may have been part way up) to the host volume,
+    // or back to the song volume, one percent every 8 ms.
+    const int target = lowering ? std::min(host, song) : song;
+    const int heard = channel.volume();
+    int volume = heard >= 0 ? heard : (lowering ? song : host);
+    while (volume != target) {
+        volume += volume < target ? 1 : -1;
+        channel.setVolume(volume);
+        QThread::msleep(kHostStepMs);
     }
 }
 
@@ -85,10 +91,15 @@ void LiveSettings::SpinSetting(ui::SpinEdit* edit, int direction) {
             engine.writeField(*rule.field, text.toStdString());  // a failure is not reported
         }
     }
+    // In host mode the music stays at the host volume: a new song volume is heard once
+    // host mode ends (or at once when it is lower), a new host volume never lifts the
+    // music above the song volume.
+    const bool hostMode = parts_.state.hostFace() == HostFace::On;
     if (rule.effect == Effect::SongVolume && showOpen) {
-        parts_.showChannel().setVolume(changed);
-    } else if (rule.effect == Effect::HostVolume && parts_.state.hostFace() == HostFace::On) {
-        parts_.showChannel().setVolume(changed);
+        parts_.showChannel().setVolume(hostMode ? std::min(changed, parts_.state.hostVolume())
+                                                : changed);
+    } else if (rule.effect == Effect::HostVolume && hostMode) {
+        parts_.showChannel().setVolume(std::min(changed, parts_.state.songVolume()));
     }
 }
 

@@ -15,7 +15,9 @@ public:
     explicit LiveSettings(PlayerParts& parts) : parts_(parts) {}
 
     // 主持模式按钮: ramps the volume between the song and the host volume, 8 ms a percent,
-    // on the UI thread without letting events run.
+    // on the UI thread without letting events run. The ramp starts where the volume is and
+    // ends a fade-in still rising; during a fade-out, or when no row plays, only the face
+    // changes.
     void ToggleHostMode();
     // A spinner press on one of the five spin edits, direction +1 or -1.
     void SpinSetting(ui::SpinEdit* edit, int direction);

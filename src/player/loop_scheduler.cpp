@@ -28,6 +28,11 @@ void LoopScheduler::LoopTick() {
     if (position < 0 || loops <= 0) {
         return;  // no stream to schedule, or the row plays on until the stream ends
     }
+    // A row paused or stopped in the last second stands there; its pass has not ended, and
+    // the timer that keeps running must not repeat or stop a row that is not playing.
+    if (state.playFace() != PlayFace::Pause) {
+        return;
+    }
     const bool hasEndPoint = state.endText() != kNoEndPoint;
     const int mark = TimeTextSeconds(hasEndPoint ? state.endText() : state.durationText());
     if (WholeSeconds(position) + 1 != mark) {
@@ -68,6 +73,9 @@ void LoopScheduler::repeat() {
         return;
     }
     parts_.showChannel().setPosition(StartBytes(state.startText()));
+    // A fade-out longer than what was left of the song outlives the stream, which then has
+    // stopped by itself: it plays again from the start point, so every pass is heard.
+    parts_.showChannel().play(false);
     // Counted as soon as the stream is back at the start, so a pause that comes in while
     // events run below does not make the row play one pass more.
     state.setPassesDone(state.passesDone() + 1);

@@ -49,6 +49,9 @@ public:
     // Right after the last step of the start-up sequence: the grid, then the show named
     // on the command line (the window title holds it).
     void startUp();
+    // The program is about to end: fades and pass changes stop at their next step, and
+    // every handler letting events run returns.
+    void cancelFades() { parts_.gate->takeOver(); }
     // Step 3 of the shutdown sequence: fade-ins end, the timers stop, the show closes.
     void shutDown();
 

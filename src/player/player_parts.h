@@ -27,6 +27,8 @@ struct PlayerParts {
     // How many handlers are letting UI events run right now; the loop scheduler waits for
     // them rather than starting a pass change in the middle of another operation.
     int eventsRunning = 0;
+    // How many fade-outs are running (one inside another when a click interrupts one).
+    int fadingOut = 0;
 
     audio::AudioChannel& showChannel() { return *channel; }
 };
@@ -38,6 +40,18 @@ public:
     ~EventsRunning() { --parts_.eventsRunning; }
     EventsRunning(const EventsRunning&) = delete;
     EventsRunning& operator=(const EventsRunning&) = delete;
+
+private:
+    PlayerParts& parts_;
+};
+
+// Marks a running fade-out.
+class FadingOut {
+public:
+    explicit FadingOut(PlayerParts& parts) : parts_(parts) { ++parts_.fadingOut; }
+    ~FadingOut() { --parts_.fadingOut; }
+    FadingOut(const FadingOut&) = delete;
+    FadingOut& operator=(const FadingOut&) = delete;
 
 private:
     PlayerParts& parts_;

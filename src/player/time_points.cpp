@@ -1,17 +1,30 @@
 #include "player/time_points.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "audio/audio_channel.h"
 #include "ui/texts.h"
 
 namespace ovax::player {
 
 int TimeTextSeconds(const QString& text) {
-    return ui::leadingInt(text.left(2)) * 60 + ui::leadingInt(text.right(2));
+    // Every minute digit counts: a song of 100 minutes or more has three ("100:05"). A text
+    // of five characters or fewer reads its first two, as it always did.
+    const qsizetype minuteChars = std::max<qsizetype>(2, text.size() - 3);
+    const std::int64_t seconds =
+        std::int64_t{ui::leadingInt(text.left(minuteChars))} * 60 + ui::leadingInt(text.right(2));
+    return static_cast<int>(std::clamp<std::int64_t>(seconds, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 std::int32_t StartBytes(const QString& startText) {
-    // Two characters each give at most 99:99, so the product stays within 32 bits.
-    return TimeTextSeconds(startText) * audio::BYTES_PER_SECOND;
+    // Past about 201 minutes the bytes would not fit 32 bits; such a point lies beyond any
+    // stream the player can hold, and stays there.
+    const std::int64_t bytes =
+        static_cast<std::int64_t>(TimeTextSeconds(startText)) * audio::BYTES_PER_SECOND;
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
 int WholeSeconds(std::int32_t bytes) {

@@ -10,7 +10,8 @@ namespace ovax::player {
 // Yellow in the grid's 0x00BBGGRR form.
 inline constexpr unsigned ROW_PLAYED_COLOUR = 0xFFFF;
 
-// The first two characters as minutes, the last two as seconds, each read like atoi.
+// The minutes before the last three characters (at least the first two), the last two as
+// seconds, each read like atoi.
 int TimeTextSeconds(const QString& text);
 // Where a row's start point (起点 text) lies in the stream, in bytes.
 std::int32_t StartBytes(const QString& startText);

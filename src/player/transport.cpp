@@ -65,12 +65,15 @@ void Transport::PlayPause() {
     if (state.songName().isEmpty()) {
         return;
     }
-    if (!rowFileExists(state.currentRowText())) {
+    // The file is needed to start it; a row already playing can be paused even when its
+    // file has gone meanwhile.
+    const bool starting = state.playFace() == PlayFace::Play;
+    if (starting && !rowFileExists(state.currentRowText())) {
         missingFileWarning();
         return;
     }
     parts_.loader.LoadRowSettings(state.currentRow());
-    if (state.playFace() == PlayFace::Play) {
+    if (starting) {
         startPlaying();
     } else {
         pause();
@@ -88,7 +91,15 @@ void Transport::startPlaying() {
     panel.stopButton()->setEnabled(true);
     panel.hostModeButton()->setEnabled(true);
     state.setHostFace(HostFace::Off);
+    if (!channel.valid()) {
+        // The general player measured a file meanwhile and freed the backend: the stream
+        // this channel held is gone, so the row's file is opened again.
+        channel.load(localFileName(parts_.loader.RowFilePath(state.currentRowText())));
+        channel.setVolume(0);
+    }
     panel.progressSlider()->setMaximum(channel.getLength() / audio::BYTES_PER_SECOND);
+    // Every start is a fade-in from silence, whatever a spin edit set while it stood.
+    channel.setVolume(0);
     channel.play(true);
     ui::Grid& grid = *panel.grid();
     const int row = grid.currentGridRow();

@@ -19,19 +19,33 @@ TransportGate::Ticket TransportGate::takeOver() {
     return ticket;
 }
 
-bool TransportGate::setVolumeIfOwner(Ticket ticket, audio::AudioChannel& channel, int percent) {
+void TransportGate::endFadeIns() {
+    {
+        std::lock_guard lock(mutex_);
+        ++fadeInGeneration_;
+    }
+    changed_.notify_all();
+}
+
+TransportGate::WorkerTicket TransportGate::workerTicket() const {
+    std::lock_guard lock(mutex_);
+    return {generation_, fadeInGeneration_};
+}
+
+bool TransportGate::setVolumeIfOwner(WorkerTicket ticket, audio::AudioChannel& channel,
+                                     int percent) {
     // Held across the call: a takeover waits for a volume step in flight to finish.
     std::lock_guard lock(mutex_);
-    if (generation_ != ticket) {
+    if (!holds(ticket)) {
         return false;
     }
     channel.setVolume(percent);
     return true;
 }
 
-bool TransportGate::sleepWhileOwner(Ticket ticket, std::chrono::milliseconds span) {
+bool TransportGate::sleepWhileOwner(WorkerTicket ticket, std::chrono::milliseconds span) {
     std::unique_lock lock(mutex_);
-    return !changed_.wait_for(lock, span, [&] { return generation_ != ticket; });
+    return !changed_.wait_for(lock, span, [&] { return !holds(ticket); });
 }
 
 void TransportGate::workerStarted() {

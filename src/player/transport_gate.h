@@ -27,12 +27,22 @@ public:
     bool owns(Ticket ticket) const { return ticket == current(); }
     // A new owner; running fade-ins of older tickets end before their next volume step.
     Ticket takeOver();
+    // Ends the running fade-ins without changing the owner: a host-mode click takes the
+    // volume from them.
+    void endFadeIns();
+
+    // What a fade-in worker holds: the owner it works for and the fade-ins of that owner.
+    struct WorkerTicket {
+        Ticket owner;
+        Ticket fadeIns;
+    };
+    WorkerTicket workerTicket() const;
 
     // Fade-in workers. Sets the volume only while ticket still owns the transport, so no
     // older worker touches the channel once a new owner has taken over (and may load).
-    bool setVolumeIfOwner(Ticket ticket, audio::AudioChannel& channel, int percent);
+    bool setVolumeIfOwner(WorkerTicket ticket, audio::AudioChannel& channel, int percent);
     // Sleeps, waking early when ticket is superseded; false when it is.
-    bool sleepWhileOwner(Ticket ticket, std::chrono::milliseconds span);
+    bool sleepWhileOwner(WorkerTicket ticket, std::chrono::milliseconds span);
     void workerStarted();
     void workerEnded();
 
@@ -43,7 +53,12 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    bool holds(WorkerTicket ticket) const {  // needs mutex_ held
+        return ticket.owner == generation_ && ticket.fadeIns == fadeInGeneration_;
+    }
+
     Ticket generation_ = 0;
+    Ticket fadeInGeneration_ = 0;
     int workers_ = 0;
 };
 

@@ -92,12 +92,18 @@ TEST_F(ProgressTest, SeekWhilePlayingFadesInAtTheNewPlace) {
     openShow({RowSpec{levelSong()}});
     click(panel_->playPauseButton());
     ASSERT_TRUE(waitForVolume(80));
-    controller_->liveSettings().ToggleHostMode();  // something else than the song volume
-    ASSERT_EQ(heardVolume(), 20);
     slider().setValue(1);
     releaseOnSlider();
     EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(1.0 / 3 * channel().getLength()));
     EXPECT_TRUE(waitForVolume(80));
+    // In host mode the fade-in after a seek goes up to the host volume only.
+    controller_->liveSettings().ToggleHostMode();
+    ASSERT_EQ(heardVolume(), 20);
+    slider().setValue(0);
+    releaseOnSlider();
+    EXPECT_TRUE(waitForVolume(20));
+    QTest::qWait(150);
+    EXPECT_EQ(heardVolume(), 20);
 }
 
 TEST_F(ProgressTest, SpectrumDrawsWhilePlayingAndGoesBlackOnPause) {

@@ -28,12 +28,14 @@ using testing::RowSpec;
 
 TEST(TimePoints, TimeTextSecondsReadsMinutesAndSecondsLikeAtoi) {
     const std::vector<std::pair<QString, int>> cases = {
-        {"03:25", 205}, {"01:30", 90}, {"00:00", 0}, {"59:59", 3599}, {"", 0},
-        {"ab:cd", 0},   {"5:07", 307}, {"1", 61},    {"100:00", 600}};
+        {"03:25", 205}, {"01:30", 90}, {"00:00", 0}, {"59:59", 3599},  {"", 0},
+        {"ab:cd", 0},   {"5:07", 307}, {"1", 61},    {"100:00", 6000}, {"123:45", 7425}};
     for (const auto& [text, seconds] : cases) {
         EXPECT_EQ(TimeTextSeconds(text), seconds) << text.toStdString();
     }
     EXPECT_EQ(StartBytes("01:30"), 16000200);  // 90 x 177 780
+    EXPECT_EQ(StartBytes("100:00"), 6000 * 177780);
+    EXPECT_EQ(StartBytes("999:00"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(ROW_PLAYED_COLOUR, 0xFFFFu);
 }
 
