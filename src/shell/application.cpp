@@ -7,6 +7,7 @@
 
 #include "shell/backend_checks.h"
 #include "shell/desktop_controls.h"
+#include "shell/end_signals.h"
 #include "shell/general_player_side.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
@@ -28,6 +29,9 @@ int runApplication(int argc, char** argv) {
     PlayerObjects objects;               // step 0, before the main window
     MainWindow window(objects);
     GeneralPlayerSide general(window, objects);
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window,
+                     [&window] { window.endFromOutside(); });
 
     ChannelBackendChecks checks(objects.showChannel());
     if (runStartup(window, StartupEnvironment::ofProcess(checks), &lock) == StartupOutcome::Ended) {

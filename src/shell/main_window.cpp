@@ -229,6 +229,10 @@ void MainWindow::SwitchTab(int index) {
 }
 
 void MainWindow::shutDown() {
+    if (shutDownDone_) {
+        return;
+    }
+    shutDownDone_ = true;
     if (general_) {
         general_->closeHostedPlayer();
     }
@@ -236,6 +240,14 @@ void MainWindow::shutDown() {
     player_->shutDown();
     objects_.showChannel().stop();
     objects_.showChannel().freeBackend();
+}
+
+void MainWindow::endFromOutside() {
+    // A fade-out letting events run gives up at its next step, so the handler under it
+    // returns and the event loop can end.
+    player_->cancelFades();
+    close();
+    QCoreApplication::exit(0);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -299,13 +311,25 @@ bool MainWindow::confirmCloseWhilePlaying() {
                              {ui::Answer::Yes, ui::Answer::No}, ui::Answer::No) == ui::Answer::Yes;
 }
 
+bool MainWindow::generalTabShown() const {
+    return tabBar_->currentIndex() == kGeneralTab;
+}
+
+// Dropped files belong to the general player, and only while its tab is shown: measuring
+// them goes through the show channel, which would end the show's music without a fade.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    if (generalTabShown() && event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
+    } else {
+        event->ignore();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+    if (!generalTabShown()) {
+        event->ignore();
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {

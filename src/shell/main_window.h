@@ -45,7 +45,8 @@ public:
 
     // Start-up step 1: top edge at (screen height - 43 - window height) / 2.
     void placeVertically();
-    // The drop target (拖放对象): dropped files go to the general player.
+    // The drop target (拖放对象): dropped files go to the general player, and are taken only
+    // while its tab is shown.
     void setDropTarget(bool registered);
     bool isDropTarget() const { return acceptDrops(); }
     // While blocked (an import is measuring files), the window refuses to close.
@@ -64,6 +65,9 @@ public:
 
     // The shutdown sequence, run once as the window goes.
     void shutDown();
+    // A request from outside to end (a signal): the fades stop where they are, the window
+    // closes and the event loop ends; the shutdown sequence follows as after a close.
+    void endFromOutside();
 
     void SwitchTab(int index);
 
@@ -76,6 +80,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static constexpr int kGeneralTab = 1;
+    bool generalTabShown() const;
     void buildBanners();
     void setStatusText(const QString& text);
     void refit();
@@ -93,6 +99,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QTimer* playOrderTimer_ = nullptr;
     bool closeBlocked_ = false;
+    bool shutDownDone_ = false;
     std::function<bool(const QUrl&)> openUrl_;
 };
 

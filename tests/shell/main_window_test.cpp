@@ -216,15 +216,26 @@ TEST_F(MainWindowTest, MovesRefitAndDropsReachTheGeneralPlayer) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(general.calls.contains("refit"));
 
-    general.calls.clear();
-    window_.setDropTarget(true);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/m/a.mp3"), QUrl::fromLocalFile("/m/歌 b.wma")});
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window_, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window_, &drop);
+    auto dropOnWindow = [&] {
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window_, &drop);
+        return enter.isAccepted();
+    };
+    // The dedicated tab is shown, as after start-up with the drop target registered: the
+    // drop is refused and reaches nobody.
+    window_.setDropTarget(true);
+    general.calls.clear();
+    EXPECT_FALSE(dropOnWindow());
+    EXPECT_TRUE(general.calls.isEmpty()) << general.calls.join(", ").toStdString();
+
+    window_.tabBar()->setCurrentIndex(1);
+    general.calls.clear();
+    EXPECT_TRUE(dropOnWindow());
     EXPECT_EQ(general.calls, (QStringList{"drop /m/a.mp3;/m/歌 b.wma"}));
 }
 
