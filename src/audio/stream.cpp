@@ -7,9 +7,11 @@
 namespace ovax::audio {
 
 namespace {
-constexpr std::size_t kRingFrames = 1 << 16;     // about 1.5 s ahead
-constexpr std::size_t kPrefillFrames = 1 << 13;  // about 0.19 s, decoded before Load returns
-constexpr std::size_t kRefillBelowFree = 4096;   // the decoder waits until this much is free
+constexpr std::size_t kRingFrames = 1 << 16;  // about 1.5 s ahead
+// Decoded before a load or a seek returns: two device periods, so the first callbacks find
+// their frames; the decoder thread fills the rest at once. More would only delay a start.
+constexpr std::size_t kPrefillFrames = 1 << 11;
+constexpr std::size_t kRefillBelowFree = 4096;  // the decoder waits until this much is free
 // No gain change faster than full scale over 5 ms.
 constexpr float kGainStep = 1.0f / (0.005f * 44100.0f);
 constexpr int kMixBlock = 256;
