@@ -5,8 +5,11 @@
 
 namespace ovax::audio {
 
+// The frames are left uninitialised: every frame is written before it is read, and a load
+// does not touch (and fault in) the whole ring on the UI thread before a song can start.
 SpscRing::SpscRing(std::size_t capacity)
-    : buffer_(std::make_unique<StereoFrame[]>(std::bit_ceil(std::max<std::size_t>(capacity, 2)))),
+    : buffer_(std::make_unique_for_overwrite<StereoFrame[]>(
+          std::bit_ceil(std::max<std::size_t>(capacity, 2)))),
       mask_(std::bit_ceil(std::max<std::size_t>(capacity, 2)) - 1) {}
 
 std::size_t SpscRing::freeSpace() const {
