@@ -45,6 +45,11 @@ void Progress::Seek() {
     }
     channel.setPosition(
         static_cast<std::int32_t>(static_cast<double>(slider.value()) / maximum * length));
+    // A playing row whose stream has run out (played or sought to its end) plays again from
+    // the new place; the host hears what the face shows.
+    if (parts_.state.playFace() == PlayFace::Pause) {
+        channel.play(false);
+    }
     fades_.FadeIn();
 }
 

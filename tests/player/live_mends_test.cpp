@@ -158,6 +158,22 @@ TEST_F(LiveMendsTest, StopOrPauseInTheLastSecondLeavesNoPassChangeBehind) {
     }
 }
 
+TEST_F(LiveMendsTest, ASeekBackAfterTheSongRanOutPlaysAgain) {
+    openShow({RowSpec{levelSong(), "0"}});  // no pass end: the song plays to its end
+    click(panel_->playPauseButton());
+    ASSERT_TRUE(waitForVolume(80));
+    QSlider& slider = *panel_->progressSlider();
+    slider.setValue(slider.maximum());  // the very end
+    controller_->progress().Seek();
+    sink_->pull(1024);
+    ASSERT_EQ(heardVolume(), 0);  // ran out
+    ASSERT_EQ(controller_->state().playFace(), PlayFace::Pause);
+    slider.setValue(0);
+    controller_->progress().Seek();
+    EXPECT_TRUE(waitForVolume(80));
+    EXPECT_GT(channel().getPosition(), 0);
+}
+
 TEST_F(LiveMendsTest, APlayingRowWhoseFileWentCanStillBePausedAndStopped) {
     const QString copy = path("gone-soon.wav");
     ASSERT_TRUE(QFile::copy(levelSong(), copy));
