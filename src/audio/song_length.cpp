@@ -54,6 +54,16 @@ std::int64_t paddingOf(const AVPacket& packet, std::int64_t durationSamples, int
     const std::uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
     return skip != nullptr && size >= 8 ? AV_RL32(skip + 4) : 0;
 }
+
+// A packet of MPEG audio that does not begin with a frame header is not audio: the tag of a
+// second file joined to the first, or a damaged frame. The decoder refuses it, so it takes
+// no time in the song.
+bool isRefusedMpegAudio(const AVPacket& packet, AVCodecID codec) {
+    if (codec != AV_CODEC_ID_MP3 && codec != AV_CODEC_ID_MP2 && codec != AV_CODEC_ID_MP1) {
+        return false;
+    }
+    return packet.size < 4 || packet.data[0] != 0xFF || (packet.data[1] & 0xE0) != 0xE0;
+}
 }  // namespace
 
 std::int64_t exactHeaderLength(const AVFormatContext& format, int streamIndex,
@@ -110,7 +120,9 @@ std::int64_t scannedLength(const AVFormatContext& format, int streamIndex,
     if (!packet) {
         return -1;
     }
+    const AVCodecID codec = probed.codecpar->codec_id;
     std::int64_t end = AV_NOPTS_VALUE;
+    std::int64_t refused = 0;  // samples of packets the decoder will refuse
     std::int64_t padding = 0;
     while (av_read_frame(scan.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex) {
@@ -119,7 +131,9 @@ std::int64_t scannedLength(const AVFormatContext& format, int streamIndex,
                 return -1;  // a gap, an overlap or a packet of unknown length
             }
             end = packet->pts + packet->duration;
-            padding += paddingOf(*packet, toSamples(packet->duration, timeBase, rate), frameSize);
+            const std::int64_t samples = toSamples(packet->duration, timeBase, rate);
+            refused += isRefusedMpegAudio(*packet, codec) ? samples : 0;
+            padding += paddingOf(*packet, samples, frameSize);
         }
         av_packet_unref(packet.get());
     }
@@ -127,7 +141,7 @@ std::int64_t scannedLength(const AVFormatContext& format, int streamIndex,
         return -1;
     }
     const std::int64_t origin = av_rescale_q(originOf(probed), probed.time_base, timeBase);
-    return toOutputFrames(toSamples(end - origin, timeBase, rate) - padding, rate);
+    return toOutputFrames(toSamples(end - origin, timeBase, rate) - refused - padding, rate);
 }
 
 }  // namespace ovax::audio

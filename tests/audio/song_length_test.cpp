@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "audio/audio_channel.h"
@@ -44,11 +45,21 @@ void appendApeAndId3v1Tags(const std::string& path) {
         << std::string(125, '\0');
 }
 
+// Three copies of a file back to back, as joining tools make them: the ID3v2 tags of the
+// later copies lie in the middle, and the first copy's Xing header counts only its frames.
+void joinTwoCopies(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes << bytes;
+}
+
+enum class Then { Nothing, AppendTags, JoinTwoCopies };
+
 struct Case {
     const char* name;
     const char* options;
     LengthFrom expectedFrom;
-    bool appendTags = false;
+    Then then = Then::Nothing;
 };
 
 const Case kCases[] = {
@@ -61,10 +72,11 @@ const Case kCases[] = {
      "-f lavfi -i color=c=red:s=64x64:d=0.04 -map 0:a -map 1:v -c:v png "
      "-disposition:v attached_pic -ac 2 -c:a libmp3lame -q:a 2 -id3v2_version 3 "
      "-metadata title=Song",
-     LengthFrom::Header, true},
+     LengthFrom::Header, Then::AppendTags},
     {"tagged-no-xing.mp3",
      "-ac 2 -c:a libmp3lame -q:a 2 -write_xing 0 -id3v2_version 3 -metadata title=Song",
-     LengthFrom::PacketScan, true},
+     LengthFrom::PacketScan, Then::AppendTags},
+    {"joined.mp3", "-ac 2 -c:a libmp3lame -q:a 2", LengthFrom::PacketScan, Then::JoinTwoCopies},
     {"s.wav", "-ac 2 -c:a pcm_s16le", LengthFrom::Header},
     {"s.flac", "-ac 2 -c:a flac", LengthFrom::Header},
     {"s.ogg", "-ac 2 -c:a libvorbis", LengthFrom::Header},
@@ -90,8 +102,10 @@ TEST_F(SongLength, EveryKindOfFileHasTheLengthOfItsFullDecode) {
         SCOPED_TRACE(c.name);
         const std::string path = fixtures_.make(c.name, kSong, c.options);
         ASSERT_FALSE(path.empty());
-        if (c.appendTags) {
+        if (c.then == Then::AppendTags) {
             appendApeAndId3v1Tags(path);
+        } else if (c.then == Then::JoinTwoCopies) {
+            joinTwoCopies(path);
         }
         const std::int64_t decodedBytes =
             static_cast<std::int64_t>(testing::decodeWithFfmpeg(path).size()) / 2 * 4;
