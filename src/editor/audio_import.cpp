@@ -9,6 +9,7 @@
 #include "audio/audio_formats.h"
 #include "editor/editor_grid.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 
 namespace ovax::editor {
 namespace {
@@ -116,7 +117,7 @@ QStringList ListFolderFiles(const QString& folder) {
 }
 
 QString MeasureDuration(audio::AudioChannel& channel, const QString& path) {
-    channel.load(QFile::encodeName(path).toStdString());
+    channel.load(ui::fileSystemPath(path));
     const std::int32_t length = channel.getLength();
     channel.freeBackend();
     return QString::fromStdString(audio::LengthText(length));

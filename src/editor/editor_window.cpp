@@ -17,6 +17,7 @@
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 
 namespace ovax::editor {
 namespace {
@@ -143,7 +144,7 @@ void EditorWindow::buildControls() {
 void EditorWindow::readCatalogueNames() {
     auto& engine = storage::TableEngine::instance();
     QStringList names;
-    storage::EnsureCatalogue(QFile::encodeName(dataFolder_).toStdString());
+    storage::EnsureCatalogue(ui::fileSystemPath(dataFolder_));
     if (engine.setCurrent(storage::ALIAS_CATALOGUE)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {

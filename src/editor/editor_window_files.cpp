@@ -11,6 +11,7 @@
 #include "editor/show_io.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
+#include "ui/file_path.h"
 #include "ui/moved_songs_prompt.h"
 #include "ui/texts.h"
 
@@ -21,10 +22,6 @@ const std::string kEditedAlias(storage::ALIAS_EDITOR);
 
 // A show larger than this is a typing slip, and would take the grid's memory with it.
 constexpr int kMaxNewRows = 9999;
-
-std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 }  // namespace
 
@@ -108,11 +105,11 @@ void EditorWindow::openShow() {
     }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     auto& engine = storage::TableEngine::instance();
-    if (engine.isOpen(localPath(path))) {
+    if (engine.isOpen(ui::fileSystemPath(path))) {
         if (QFileInfo(filePath_) == QFileInfo(path)) {
             closeEditedFile();
         } else {
-            engine.close(localPath(path));
+            engine.close(ui::fileSystemPath(path));
         }
         setWindowTitle(texts::kCaptionFilePrefix);
     }
@@ -124,7 +121,7 @@ void EditorWindow::openShow() {
                [this](const QString& text, const QString& title, ui::Icon icon) {
                    EditorMessage(this, text, icon, title);
                }});
-    if (!engine.open(localPath(path), kEditedAlias)) {
+    if (!engine.open(ui::fileSystemPath(path), kEditedAlias)) {
         return;
     }
     filePath_ = path;
@@ -180,7 +177,7 @@ bool EditorWindow::saveTo(const QString& requested) {
                              : requested;
     auto& engine = storage::TableEngine::instance();
     const bool isEditedFile = !filePath_.isEmpty() && QFileInfo(filePath_) == QFileInfo(path);
-    if (!isEditedFile && engine.isOpen(localPath(path))) {
+    if (!isEditedFile && engine.isOpen(ui::fileSystemPath(path))) {
         reportSaveFailure(QStringLiteral("%1 正被使用。").arg(path));
         return false;
     }
@@ -193,13 +190,13 @@ bool EditorWindow::saveTo(const QString& requested) {
     const QString previous = filePath_;
     closeEditedFile();
     if (!ReplaceShowFile(written, path, &error)) {
-        if (!previous.isEmpty() && engine.open(localPath(previous), kEditedAlias)) {
+        if (!previous.isEmpty() && engine.open(ui::fileSystemPath(previous), kEditedAlias)) {
             filePath_ = previous;
         }
         reportSaveFailure(error);
         return false;
     }
-    if (!engine.open(localPath(path), kEditedAlias)) {
+    if (!engine.open(ui::fileSystemPath(path), kEditedAlias)) {
         // The show is on disk; only holding it open failed.
         setCaptionNew();
         const std::string_view reason =

@@ -21,6 +21,7 @@
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 #include "ui/placement.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
@@ -272,7 +273,7 @@ void RowEditorDialog::placeAtOpening() {
 
 void RowEditorDialog::listCatalogue() {
     auto& engine = storage::TableEngine::instance();
-    storage::EnsureCatalogue(QFile::encodeName(window_.dataFolder()).toStdString());
+    storage::EnsureCatalogue(ui::fileSystemPath(window_.dataFolder()));
     segment_->clear();
     if (!engine.setCurrent(storage::ALIAS_CATALOGUE)) {
         return;

@@ -13,6 +13,7 @@
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 #include "ui/placement.h"
 
 namespace ovax::editor {
@@ -61,7 +62,7 @@ SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidge
             &SegmentCatalogueDialog::deleteCurrentName);
 
     auto& engine = storage::TableEngine::instance();
-    storage::EnsureCatalogue(QFile::encodeName(dataFolder).toStdString());
+    storage::EnsureCatalogue(ui::fileSystemPath(dataFolder));
     if (engine.setCurrent(kCatalogueAlias)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {

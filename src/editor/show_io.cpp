@@ -6,15 +6,12 @@
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 
 namespace ovax::editor {
 namespace {
 
 constexpr int kShowColumns = 11;
-
-std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 QString engineError() {
     return QString::fromStdString(storage::EngineErrorText());
@@ -78,7 +75,7 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
 QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QString* error) {
     std::string why;
     const std::string written = storage::WriteShowBeside(
-        localPath(target), std::string(),
+        ui::fileSystemPath(target), std::string(),
         [&](std::string_view alias, std::string& fillError) {
             QString rowsError;
             const bool ok = WriteShowRows(grid, alias, &rowsError);
@@ -95,7 +92,7 @@ QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QStri
 
 bool ReplaceShowFile(const QString& written, const QString& target, QString* error) {
     std::string why;
-    if (!storage::ReplaceShowFile(localPath(written), localPath(target), why)) {
+    if (!storage::ReplaceShowFile(ui::fileSystemPath(written), ui::fileSystemPath(target), why)) {
         fail(error, QString::fromStdString(why));
         return false;
     }

@@ -18,6 +18,7 @@
 #include "general/playlist_drop.h"
 #include "general/playlist_grid.h"
 #include "general/playlist_texts.h"
+#include "ui/file_path.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
@@ -186,7 +187,7 @@ QString GeneralPlayer::audioDuration(const QString& path) {
     if (hooks_.stopDedicatedPlayer) {
         hooks_.stopDedicatedPlayer();
     }
-    showChannel_.load(QFile::encodeName(path).toStdString());
+    showChannel_.load(ui::fileSystemPath(path));
     const std::int32_t length = showChannel_.getLength();
     showChannel_.freeBackend();
     return QString::fromStdString(audio::LengthText(length));

@@ -13,6 +13,7 @@
 #include "general/gridfile/grid_file.h"
 #include "general/playlist_texts.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 
 namespace ovax::general {
 namespace {
@@ -444,7 +445,7 @@ void PlaylistGrid::showSettings() {
 }
 
 bool PlaylistGrid::save(const QString& path, GridFileProblem* problem) {
-    if (!saveGridFile(toModel(), QFile::encodeName(path).toStdString(), problem)) {
+    if (!saveGridFile(toModel(), ui::fileSystemPath(path), problem)) {
         return false;
     }
     unsavedEdits_ = false;
@@ -453,7 +454,7 @@ bool PlaylistGrid::save(const QString& path, GridFileProblem* problem) {
 
 bool PlaylistGrid::load(const QString& path, GridFileProblem* problem) {
     GridModel model;
-    if (!loadGridFile(QFile::encodeName(path).toStdString(), model, problem)) {
+    if (!loadGridFile(ui::fileSystemPath(path), model, problem)) {
         return false;
     }
     fromModel(model);

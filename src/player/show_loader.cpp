@@ -11,6 +11,7 @@
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "ui/file_path.h"
 #include "ui/grid.h"
 #include "ui/moved_songs_prompt.h"
 #include "ui/picture_button.h"
@@ -29,10 +30,6 @@ const QString kNotAShowText = QStringLiteral("这个文件不是ovx节目文件�
 const QString kErrorTitle = QStringLiteral("错误");
 
 }  // namespace
-
-std::string localFileName(const QString& path) {
-    return path.toStdString();
-}
 
 ShowLoader::ShowLoader(PlayerPanel& panel, PlayerState& state, audio::AudioChannel& showChannel)
     : panel_(panel), state_(state), showChannel_(showChannel) {}
@@ -128,7 +125,7 @@ void ShowLoader::FillPlayerGrid() {
 
 bool ShowLoader::openShow(const QString& path) {
     ui::OfferMovedSongs(path, panel_.window());
-    if (path.isEmpty() || !engine().open(localFileName(path), kShowAlias)) {
+    if (path.isEmpty() || !engine().open(ui::fileSystemPath(path), kShowAlias)) {
         return false;
     }
     // A table without the show's fields (the catalogue chosen by mistake, say) cannot be

@@ -60,7 +60,4 @@ private:
     audio::AudioChannel& showChannel_;
 };
 
-// A path as the table engine and the audio channel take it (UTF-8).
-std::string localFileName(const QString& path);
-
 }  // namespace ovax::player

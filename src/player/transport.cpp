@@ -11,6 +11,7 @@
 #include "player/player_state.h"
 #include "player/show_loader.h"
 #include "player/time_points.h"
+#include "ui/file_path.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
@@ -56,7 +57,8 @@ void Transport::PlayPause() {
         // The first press after loading a show plays row 1.
         parts_.gate->takeOver();
         state.setCurrentRow(QStringLiteral("1"));
-        parts_.showChannel().load(localFileName(parts_.loader.RowFilePath(QStringLiteral("1"))));
+        parts_.showChannel().load(
+            ui::fileSystemPath(parts_.loader.RowFilePath(QStringLiteral("1"))));
         parts_.showChannel().setVolume(0);
         if (!fades_.letEventsRun()) {
             return;
@@ -189,7 +191,7 @@ void Transport::ChooseRow() {
         return;  // another click took over while events ran; it has the player now
     }
     const QString number = QString::number(row);
-    parts_.showChannel().load(localFileName(parts_.loader.RowFilePath(number)));
+    parts_.showChannel().load(ui::fileSystemPath(parts_.loader.RowFilePath(number)));
     state.setCurrentRow(number);
     parts_.showChannel().setVolume(0);
     PlayPause();

@@ -1,4 +1,5 @@
 #include "shell/instance_lock.h"
+#include "ui/file_path.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,7 +23,7 @@ InstanceLock::Result InstanceLock::acquire(const QString& folder, const QString&
                                            std::unique_ptr<InstanceLock>* lock) {
     const QString path = QDir(folder).filePath(executableName + QStringLiteral(".lock"));
     // Close-on-exec: a helper program started later must not inherit (and keep) the lock.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(ui::fileSystemPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         return Result::Unavailable;
     }

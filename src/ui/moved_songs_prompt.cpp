@@ -1,4 +1,5 @@
 #include "ui/moved_songs_prompt.h"
+#include "ui/file_path.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ private:
 }  // namespace
 
 void OfferMovedSongs(const QString& path, const MovedSongsDialogs& dialogs) {
-    const std::string show = QFile::encodeName(path).toStdString();
+    const std::string show = fileSystemPath(path);
     std::vector<std::string> paths;
     std::string error;
     if (path.isEmpty() || !storage::ReadSongPaths(show, paths, error)) {

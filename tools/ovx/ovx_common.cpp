@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "storage/table_engine.h"
+#include "ui/file_path.h"
 
 namespace ovax::ovx {
 
@@ -28,7 +29,7 @@ void warn(std::string_view command, std::string_view message) {
 
 std::string dataFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFile::encodeName(documents + QStringLiteral("/ovx 文件")).toStdString();
+    return ui::fileSystemPath(documents + QStringLiteral("/ovx 文件"));
 }
 
 std::string absolutePath(const std::string& path) {
