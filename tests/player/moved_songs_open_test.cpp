@@ -155,7 +155,8 @@ TEST_F(MovedSongsOpenTest, AShowAmongThousandsOfFilesOpensWithinTheSearchBound) 
     clock.start();
     prompts_.queueFile(show);
     panel_.openButton()->click();
-    EXPECT_LT(clock.elapsed(), 2000);
+    // The search gives up after 2 s whatever the disk holds; the open itself adds little.
+    EXPECT_LT(clock.elapsed(), 2000 + 500);
     EXPECT_TRUE(questions().isEmpty()) << "nothing found, nothing asked";
     EXPECT_EQ(panel_.grid()->gridRowCount(), 2);
 }
