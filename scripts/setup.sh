@@ -14,10 +14,11 @@ PACKAGES=(
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
-  fonts-wqy-microhei
-  xvfb xauth x11-apps xdotool
+  fonts-wqy-microhei qt6-translations-l10n
+  xvfb xauth x11-apps xdotool openbox
   dbus dbus-bin dbus-daemon dbus-session-bus-common libglib2.0-bin
   shared-mime-info desktop-file-utils
+  dpkg-dev librsvg2-bin appstream lintian
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# then runs each fuzz target for a short fixed time on the seed corpus the tests made.
+# then runs each fuzz target for a short fixed time on the seed corpus the tests made, then
+# builds the Debian package (an optimised build of its own: some minutes) and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -22,5 +23,8 @@ if [ "$FUZZ_SECONDS" -gt 0 ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     echo "== $name for ${FUZZ_SECONDS}s"
     "$fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -rss_limit_mb=1024 "$work" "$corpus"
   done
+fi
+if [ "${PACKAGE:-1}" != 0 ]; then
+  ./scripts/package.sh
 fi
 echo "All tests passed."

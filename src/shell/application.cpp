@@ -3,24 +3,64 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <cstdio>
 #include <memory>
 
+#include "shell/about.h"
 #include "shell/backend_checks.h"
+#include "shell/command_line.h"
 #include "shell/desktop_controls.h"
 #include "shell/end_signals.h"
 #include "shell/general_player_side.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
+#include "shell/qt_translations.h"
 #include "shell/startup.h"
 
 namespace ovax::shell {
+namespace {
+
+void print(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+}  // namespace
 
 int runApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // Answered before the toolkit starts, so that they need no display.
+    switch (parseCommandLine(arguments, QString()).request) {
+        case CommandLine::Request::Help:
+            print(stdout, helpText());
+            return 0;
+        case CommandLine::Request::Version:
+            print(stdout, versionText());
+            return 0;
+        case CommandLine::Request::Run:
+            break;
+    }
+
+    // Qt takes its own options out of the arguments before "--"; after it, all are ours.
+    int toolkitArgc = toolkitArgumentCount(argc, argv);
+    const QStringList afterOptions = arguments.mid(toolkitArgc - 1);
+    QApplication app(toolkitArgc, argv);
+    arguments = QCoreApplication::arguments().mid(1) + afterOptions;
+    if (const QString unknown = parseCommandLine(arguments, QString()).unknownOption;
+        !unknown.isEmpty()) {
+        print(stderr, QStringLiteral("ovax-player: unknown option %1; see ovax-player --help\n")
+                          .arg(unknown));
+        return 2;
+    }
+
     QApplication::setApplicationName(QStringLiteral("ovax-player"));
-    QApplication::setApplicationVersion(QStringLiteral("2.6"));
+    QApplication::setApplicationVersion(QString::fromLatin1(about::kVersion));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(about::kApplicationId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/ovax-player.svg")));
+    installQtTranslations();
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
     QApplication::setFont(font);
@@ -34,7 +74,8 @@ int runApplication(int argc, char** argv) {
                      [&window] { window.endFromOutside(); });
 
     ChannelBackendChecks checks(objects.showChannel());
-    if (runStartup(window, StartupEnvironment::ofProcess(checks), &lock) == StartupOutcome::Ended) {
+    if (runStartup(window, StartupEnvironment::ofProcess(checks, arguments), &lock) ==
+        StartupOutcome::Ended) {
         return 0;
     }
     // Only the copy that got past the single-instance check reaches the bus.

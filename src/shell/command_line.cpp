@@ -2,9 +2,15 @@
 
 #include <QDir>
 #include <QUrl>
+#include <cstring>
+
+#include "ui/texts.h"
 
 namespace ovax::shell {
 namespace {
+
+const QString kEndOfOptions = QStringLiteral("--");
+
 bool onlySeparators(const QString& text) {
     for (QChar c : text) {
         if (c.unicode() >= u'!') {
@@ -13,23 +19,82 @@ bool onlySeparators(const QString& text) {
     }
     return true;
 }
+
+QString absoluteShowPath(const QString& argument, const QString& currentFolder) {
+    QString path = argument;
+    if (path.startsWith(QStringLiteral("file:"))) {
+        const QUrl url(path);
+        if (url.isLocalFile()) {
+            path = url.toLocalFile();
+        }
+    }
+    return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(path));
+}
+
 }  // namespace
 
-std::optional<QString> showArgument(const QStringList& arguments, const QString& currentFolder) {
+CommandLine parseCommandLine(const QStringList& arguments, const QString& currentFolder) {
+    CommandLine line;
+    bool options = true;
     for (const QString& argument : arguments) {
+        if (options && argument == kEndOfOptions) {
+            options = false;
+            continue;
+        }
         if (onlySeparators(argument)) {
             continue;
         }
-        QString path = argument;
-        if (path.startsWith(QStringLiteral("file:"))) {
-            const QUrl url(path);
-            if (url.isLocalFile()) {
-                path = url.toLocalFile();
+        // A lone "-" is a file name, as for most programs.
+        if (options && argument.size() > 1 && argument.startsWith(u'-')) {
+            if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
+                line.request = CommandLine::Request::Help;
+                return line;
             }
+            if (argument == QStringLiteral("--version")) {
+                line.request = CommandLine::Request::Version;
+                return line;
+            }
+            if (line.unknownOption.isEmpty()) {
+                line.unknownOption = argument;
+            }
+            continue;
         }
-        return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(path));
+        if (!line.show) {
+            line.show = absoluteShowPath(argument, currentFolder);
+        }
     }
-    return std::nullopt;
+    return line;
+}
+
+std::optional<QString> showArgument(const QStringList& arguments, const QString& currentFolder) {
+    return parseCommandLine(arguments, currentFolder).show;
+}
+
+int toolkitArgumentCount(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            return i;
+        }
+    }
+    return argc;
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: ovax-player [OPTION...] [SHOW.ovx]\n"
+        "Plays prepared shows of background music for weddings, ceremonies and staged events.\n"
+        "\n"
+        "  SHOW.ovx     the show to open at start: a path or a file: URL\n"
+        "  -h, --help   print this help and exit\n"
+        "  --version    print the version and exit\n"
+        "  --           end of the options: a show whose name begins with \"-\" may follow\n"
+        "\n"
+        "Qt's own options (-platform, -style, ...) are taken as well. Only one copy runs at a\n"
+        "time. See ovax-player(1), and ovx(1) for show files on the command line.\n");
+}
+
+QString versionText() {
+    return ui::ProgramTitle().trimmed() + u'\n';
 }
 
 }  // namespace ovax::shell

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include "shell/about.h"
+
 namespace ovax::shell {
 namespace {
 
@@ -32,6 +34,11 @@ bool writeIfChanged(const QString& path, const QByteArray& content) {
     return file.commit();
 }
 
+// The templates are shared with the installed files, where CMake fills in the same id.
+QByteArray withApplicationId(QByteArray text) {
+    return text.replace("@APP_ID@", about::kApplicationId);
+}
+
 }  // namespace
 
 void runDetached(const QString& program, const QStringList& arguments) {
@@ -48,13 +55,39 @@ QString defaultDataHome() {
 
 AssociationPaths associationPaths(const QString& dataHome) {
     const QDir home(dataHome);
-    return {home.filePath(QStringLiteral("mime/packages/ovax-player.xml")),
-            home.filePath(QStringLiteral("applications/ovax-player.desktop")),
-            home.filePath(QStringLiteral("icons/hicolor/scalable/apps/ovax-player.svg"))};
+    const QString id = QString::fromLatin1(about::kApplicationId);
+    return {home.filePath(QStringLiteral("mime/packages/%1.xml").arg(id)),
+            home.filePath(QStringLiteral("applications/%1.desktop").arg(id)),
+            home.filePath(QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(id))};
+}
+
+QStringList systemDataFolders() {
+    QStringList folders;
+    const QString env = qEnvironmentVariable("XDG_DATA_DIRS");
+    for (const QString& folder : env.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder)) {
+            folders << folder;
+        }
+    }
+    if (folders.isEmpty()) {
+        folders << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    }
+    return folders;
+}
+
+bool associatedBySystem(const QString& executablePath, const QStringList& dataFolders) {
+    const QString share =
+        QDir::cleanPath(QFileInfo(executablePath).absolutePath() + QStringLiteral("/../share"));
+    for (const QString& folder : dataFolders) {
+        if (QDir::cleanPath(folder) == share) {
+            return QFileInfo::exists(associationPaths(share).desktopEntry);
+        }
+    }
+    return false;
 }
 
 QByteArray mimePackageText() {
-    return resource(QStringLiteral(":/shell/xdg/ovax-show.xml"));
+    return withApplicationId(resource(QStringLiteral(":/shell/xdg/ovax-show.xml")));
 }
 
 QString quoteExecArgument(const QString& argument) {
@@ -79,7 +112,7 @@ QByteArray desktopEntryText(const QString& executablePath) {
     QString text =
         QString::fromUtf8(resource(QStringLiteral(":/shell/xdg/ovax-player.desktop.in")));
     text.replace(QStringLiteral("@EXEC@"), quoteExecArgument(executablePath));
-    return text.toUtf8();
+    return withApplicationId(text.toUtf8());
 }
 
 AssociationChanges writeFileAssociation(const QString& dataHome, const QString& executablePath,

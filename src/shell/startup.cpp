@@ -14,15 +14,27 @@
 #include "ui/texts.h"
 
 namespace ovax::shell {
+namespace {
 
-StartupEnvironment StartupEnvironment::ofProcess(BackendChecks& checks) {
+// An installed program finds the association in the system's files already.
+void associateShowFiles(const StartupEnvironment& env) {
+    if (!env.associatedBySystem) {
+        writeFileAssociation(env.dataHome, env.executablePath, env.runTool);
+    }
+}
+
+}  // namespace
+
+StartupEnvironment StartupEnvironment::ofProcess(BackendChecks& checks,
+                                                 const QStringList& arguments) {
     StartupEnvironment env;
-    env.arguments = QCoreApplication::arguments().mid(1);
+    env.arguments = arguments;
     env.currentFolder = QDir::currentPath();
     env.executablePath = QCoreApplication::applicationFilePath();
     env.dataFolder = ui::DataFolder();
     env.lockFolder = InstanceLock::defaultFolder();
     env.dataHome = defaultDataHome();
+    env.associatedBySystem = shell::associatedBySystem(env.executablePath, systemDataFolders());
     env.checks = &checks;
     return env;
 }
@@ -52,7 +64,7 @@ StartupOutcome runStartup(MainWindow& window, const StartupEnvironment& env,
     }
     window.player().setFadeLock(std::make_shared<player::FadeLock>());       // 8
     window.setWindowTitle(ui::ProgramTitle());                               // 9
-    writeFileAssociation(env.dataHome, env.executablePath, env.runTool);     // 10
+    associateShowFiles(env);                                                 // 10
     if (const auto path = showArgument(env.arguments, env.currentFolder)) {  // 11
         window.setWindowTitle(ui::ProgramTitle() + *path);
     }

@@ -25,11 +25,14 @@ struct StartupEnvironment {
     QString dataFolder;  // DataFolder
     QString lockFolder;  // where the instance lock lives
     QString dataHome;    // where the file association is written
+    // Installed where the desktop reads system data: the association is there already and
+    // step 10 writes nothing.
+    bool associatedBySystem = false;
     BackendChecks* checks = nullptr;
     ToolRunner runTool = runDetached;
 
-    // The environment of this process.
-    static StartupEnvironment ofProcess(BackendChecks& checks);
+    // The environment of this process, with its arguments (the toolkit's options taken out).
+    static StartupEnvironment ofProcess(BackendChecks& checks, const QStringList& arguments);
 };
 
 enum class StartupOutcome { Running, Ended };

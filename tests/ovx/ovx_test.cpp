@@ -39,11 +39,12 @@ protected:
     }
     ~Ovx() override { fs::remove_all(home_); }
 
-    // Runs ovx in the home folder with the given arguments (single-quoted for the shell).
-    Result run(const std::vector<std::string>& args) const {
-        std::string command = "cd '" + home_.string() + "' && env HOME='" + home_.string() +
-                              "' XDG_CONFIG_HOME='" + (home_ / ".config").string() + "' '" +
-                              OVX_PROGRAM + "'";
+    // Runs ovx in the home folder with the given arguments (single-quoted for the shell),
+    // with env (NAME=value ...) added to its environment.
+    Result run(const std::vector<std::string>& args, const std::string& env = "") const {
+        std::string command = "cd '" + home_.string() + "' && env " + env + " HOME='" +
+                              home_.string() + "' XDG_CONFIG_HOME='" +
+                              (home_ / ".config").string() + "' '" + OVX_PROGRAM + "'";
         for (const std::string& arg : args) {
             command += " '" + arg + "'";
         }
@@ -262,6 +263,13 @@ TEST_F(Ovx, PackRefusesWhatWouldLoseAFile) {
     ASSERT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(slurp(home_ / "full" / "keep.txt"), "keep");
     EXPECT_EQ(slurp(home_ / "full" / "歌曲" / "a.mp3"), "a");
+}
+
+TEST_F(Ovx, VersionIsThePlayersVersion) {
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "ovx (Ovax Media Player) 2.6\n");
+    EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

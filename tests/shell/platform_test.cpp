@@ -2,17 +2,22 @@
 // XDG file association.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 
+#include "shell/about.h"
 #include "shell/command_line.h"
 #include "shell/file_association.h"
 #include "shell/instance_lock.h"
+#include "shell/qt_translations.h"
 #include "ui/qt_print.h"
+#include "ui/texts.h"
 
 namespace ovax::shell {
 namespace {
@@ -34,11 +39,88 @@ TEST(CommandLineTest, FirstArgumentBecomesAnAbsolutePath) {
         {{"", " ", "\t", "/c.ovx"}, "/", "/c.ovx"},  // blanks only separate
         {{"file:///tmp/%E5%A9%9A%E7%A4%BC.ovx"}, "/", "/tmp/婚礼.ovx"},
         {{"C:\\shows\\a.ovx"}, "/home/h", "/home/h/C:\\shows\\a.ovx"},
+        // Options are not shows; after "--" everything is.
+        {{"-x", "/a.ovx"}, "/", "/a.ovx"},
+        {{"--", "--help"}, "/home/h", "/home/h/--help"},
+        {{"--", "-"}, "/home/h", "/home/h/-"},
+        {{"-"}, "/home/h", "/home/h/-"},
+        {{"--", "--", "a.ovx"}, "/s", "/s/--"},
+        {{"/a.ovx", "--", "/b.ovx"}, "/", "/a.ovx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join('|').toStdString());
         EXPECT_EQ(showArgument(c.arguments, c.current), c.path);
     }
+}
+
+TEST(CommandLineTest, HelpVersionAndUnknownOptions) {
+    using Request = CommandLine::Request;
+    struct Case {
+        QStringList arguments;
+        Request request;
+        QString unknownOption;
+    };
+    const Case cases[] = {
+        {{"--help"}, Request::Help, ""},
+        {{"-h"}, Request::Help, ""},
+        {{"show.ovx", "--version"}, Request::Version, ""},
+        {{"--version", "--help"}, Request::Version, ""},
+        {{"-x", "--help"}, Request::Help, "-x"},  // help wins over a wrong option before it
+        {{"--", "--help", "--version"}, Request::Run, ""},
+        {{"--verbose", "-q", "a.ovx"}, Request::Run, "--verbose"},
+        {{"--", "-q"}, Request::Run, ""},
+        {{"-help"}, Request::Run, "-help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join('|').toStdString());
+        const CommandLine line = parseCommandLine(c.arguments, "/");
+        EXPECT_EQ(line.request, c.request);
+        EXPECT_EQ(line.unknownOption, c.unknownOption);
+    }
+}
+
+TEST(CommandLineTest, ToolkitSeesOnlyTheArgumentsBeforeTheEndOfOptions) {
+    const char* withEnd[] = {"ovax-player", "-style", "fusion", "--", "-reverse", "--"};
+    const char* withoutEnd[] = {"ovax-player", "-platform", "offscreen", "a.ovx"};
+    EXPECT_EQ(toolkitArgumentCount(6, withEnd), 3);
+    EXPECT_EQ(toolkitArgumentCount(4, withoutEnd), 4);
+    EXPECT_EQ(toolkitArgumentCount(1, withEnd), 1);
+}
+
+// The program answers --help and --version before it needs a display: run it without one.
+TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
+    struct Case {
+        QStringList arguments;
+        QString firstLine;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: ovax-player [OPTION...] [SHOW.ovx]"},
+        {{"-platform", "xcb", "-h"}, "Usage: ovax-player [OPTION...] [SHOW.ovx]"},
+        {{"show.ovx", "--version"}, "Ovax Media Player 2.6 正式版 Build 20110615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        player.setProcessEnvironment(env);
+        player.start(OVAX_PLAYER_PROGRAM, c.arguments);
+        ASSERT_TRUE(player.waitForFinished(30000));
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(player.readAllStandardOutput());
+        EXPECT_EQ(out.section(u'\n', 0, 0), c.firstLine);
+    }
+    EXPECT_EQ(versionText(), ui::ProgramTitle().trimmed() + "\n");
+}
+
+// The window title and the packaging's version are one fact written twice.
+TEST(CommandLineTest, TitleShowsTheProjectVersion) {
+    EXPECT_TRUE(ui::ProgramTitle().startsWith(
+        QStringLiteral("Ovax Media Player %1 ").arg(QString::fromLatin1(about::kVersion))))
+        << ui::ProgramTitle().toStdString();
 }
 
 TEST(InstanceLockTest, OneHolderAtATime) {
@@ -94,11 +176,14 @@ TEST(FileAssociationTest, RewritesOnlyWhatChanged) {
     QFile desktop(paths.desktopEntry);
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QString entry = QString::fromUtf8(desktop.readAll());
-    EXPECT_TRUE(entry.contains("\nExec=\"/opt/ovax/ovax-player\" %f\n"));
+    EXPECT_TRUE(entry.contains("\nExec=\"/opt/ovax/ovax-player\" -- %f\n"));
+    EXPECT_TRUE(entry.contains("\nIcon=io.github.ovax.MediaPlayer\n"));
     EXPECT_TRUE(entry.contains("\nMimeType=application/x-ovax-show;\n"));
     QFile mime(paths.mimePackage);
     ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(mime.readAll().contains("<glob pattern=\"*.ovx\"/>"));
+    const QByteArray mimeText = mime.readAll();
+    EXPECT_TRUE(mimeText.contains("<glob pattern=\"*.ovx\"/>"));
+    EXPECT_TRUE(mimeText.contains("<icon name=\"io.github.ovax.MediaPlayer\"/>"));
     EXPECT_GT(QFileInfo(paths.icon).size(), 0);
 
     runs.clear();
@@ -142,6 +227,34 @@ TEST(FileAssociationTest, ExecArgumentsAreQuotedForDesktopEntries) {
     }
 }
 
+// An installed program relies on the system's association; a build folder never does.
+TEST(FileAssociationTest, InstalledProgramIsAssociatedBySystem) {
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath("usr");
+    const QString build = dir.filePath("build");
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/applications"));
+    ASSERT_TRUE(QDir().mkpath(build + "/share/ovax-player/help"));
+    QFile entry(associationPaths(prefix + "/share").desktopEntry);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    struct Case {
+        const char* what;
+        QString executable;
+        QStringList dataFolders;
+        bool associated;
+    };
+    const Case cases[] = {
+        {"installed", prefix + "/bin/ovax-player", {"/nowhere", prefix + "/share/"}, true},
+        {"prefix not read by the desktop", prefix + "/bin/ovax-player", {"/usr/share"}, false},
+        {"build folder", build + "/bin/ovax-player", {build + "/share"}, false},
+        {"no data folders", prefix + "/bin/ovax-player", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(associatedBySystem(c.executable, c.dataFolders), c.associated);
+    }
+}
+
 // The desktop's own tools accept what we write.
 TEST(FileAssociationTest, DesktopToolsAcceptTheFiles) {
     const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
@@ -163,6 +276,22 @@ TEST(FileAssociationTest, DesktopToolsAcceptTheFiles) {
     QFile globs(dir.filePath("mime/globs2"));
     ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
     EXPECT_TRUE(globs.readAll().contains("application/x-ovax-show:*.ovx"));
+}
+
+// Qt's standard buttons and dialogs speak Chinese once its translations are in.
+TEST(QtTranslationsTest, StandardTextsInChinese) {
+    QTemporaryDir empty;
+    EXPECT_EQ(installQtTranslations(empty.path()), 0);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+
+    EXPECT_EQ(installQtTranslations(), 2) << defaultQtTranslationsFolder().toStdString()
+                                          << " lacks qt6-translations-l10n's Chinese catalogues";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "查找范围：");
+    // Back to English for the other tests.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>(
+        QString(), Qt::FindDirectChildrenOnly));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 }  // namespace

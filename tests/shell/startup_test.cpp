@@ -161,6 +161,25 @@ TEST_F(StartupTest, NormalStartWithoutAShow) {
     EXPECT_TRUE(toolRuns_.isEmpty());
 }
 
+TEST_F(StartupTest, InstalledProgramWritesNoAssociation) {
+    StartupEnvironment env = environment();
+    env.associatedBySystem = true;
+    ASSERT_EQ(runStartup(window_, env, &lock_), StartupOutcome::Running);
+    EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle());
+    EXPECT_FALSE(QDir(dataHome()).exists());
+    EXPECT_TRUE(toolRuns_.isEmpty());
+}
+
+// "--" ends the options: a show may be named like one.
+TEST_F(StartupTest, ShowNamedLikeAnOptionFollowsTheEndOfOptions) {
+    const QString show = dir_.filePath("--version.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("新娘出场", "", "/m/bride.mp3")}));
+    ASSERT_EQ(runStartup(window_, environment({"--", "--version.ovx"}), &lock_),
+              StartupOutcome::Running);
+    EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle() + show);
+    EXPECT_EQ(window_.playerPanel().grid()->cellText(1, 1), "新娘出场");
+}
+
 TEST_F(StartupTest, ShowNamedOnTheCommandLineIsOpened) {
     QDir(dir_.path()).mkpath("节目");
     const QString show = dir_.filePath("节目/婚礼 晚宴.ovx");

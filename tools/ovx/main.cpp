@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "shell/about.h"
 
 namespace {
 using ovax::ovx::Command;
@@ -48,7 +49,8 @@ void printHelp(std::ostream& out) {
         }
         out << "\n      " << command.summary << '\n';
     }
-    out << "  ovx --help\n      show this help\n";
+    out << "  ovx --help\n      show this help\n"
+           "  ovx --version\n      print the version of ovx and of the player it belongs to\n";
 }
 }  // namespace
 
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printHelp(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "ovx (Ovax Media Player) " << ovax::about::kVersion << '\n';
         return 0;
     }
     // "ovx new --help" must print help, not write a show named "--help".

@@ -1,0 +1,41 @@
+# `cpack -G DEB` in a build folder configured with CMAKE_INSTALL_PREFIX=/usr makes
+# ovax-media-player_<version>_<arch>.deb (scripts/package.sh does all of it).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ovax-media-player)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${OVAX_PACKAGE_RELEASE})
+set(CPACK_PACKAGE_VENDOR "Ovax Media Player developers")
+set(CPACK_PACKAGE_CONTACT "${OVAX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OVAX_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "background music for weddings, ceremonies and staged events")
+# The synopsis is the summary above; this is the text beneath it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Ovax Media Player plays prepared shows of background music for the hosts
+of weddings, ceremonies and other staged events: an ordered list of songs,
+each row with its segment of the event, a cue text, loop count, start and
+end point, fade times and volumes. The host plays the show row by row,
+lowers the music with one click while speaking, and stops with a fade-out.
+A show editor makes the shows; a second tab plays a plain playlist.
+.
+The package also holds ovx, a command-line tool for show files.")
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+
+# The libraries the programs link come from dpkg-shlibdeps. No linker sees the rest:
+# GStreamer's plug-ins for the general player (MIDI goes through the bad set's FluidSynth
+# plug-in and a General MIDI sound font); the Chinese font of every window; Qt's Chinese
+# texts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(OVAX_RUNTIME_PACKAGES
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  "timgm6mb-soundfont | sf2-soundfont-gm"
+  fonts-wqy-microhei qt6-translations-l10n)
+list(JOIN OVAX_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The help link opens the manual in the desktop's browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+
+include(CPack)
