@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "shell/about.h"
 #include "shell/remote_target.h"
 
 namespace ovax::shell {
@@ -28,8 +29,8 @@ public:
     static inline const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
     static inline const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
     static inline const QString kIdentity = QStringLiteral("Ovax Media Player");
-    // The name of the installed .desktop file, without ".desktop".
-    static inline const QString kDesktopEntry = QStringLiteral("io.github.ovax.MediaPlayer");
+    // The name of the installed .desktop file, without ".desktop": the application id.
+    static inline const QString kDesktopEntry = QString::fromLatin1(about::kApplicationId);
     static constexpr int kWatchMs = 100;
 
     struct Hooks {
