@@ -96,7 +96,7 @@ void Transport::startPlaying() {
     if (!channel.valid()) {
         // The general player measured a file meanwhile and freed the backend: the stream
         // this channel held is gone, so the row's file is opened again.
-        channel.load(localFileName(parts_.loader.RowFilePath(state.currentRowText())));
+        channel.load(ui::fileSystemPath(parts_.loader.RowFilePath(state.currentRowText())));
         channel.setVolume(0);
     }
     panel.progressSlider()->setMaximum(channel.getLength() / audio::BYTES_PER_SECOND);
