@@ -25,6 +25,7 @@ struct TableEngine::Impl {
     OpenTable* current = nullptr;
 
     OpenTable* lookup(std::string_view name) const;
+    OpenTable* lookupAlias(std::string_view alias) const;
     void closeTable(OpenTable* table);
     // The field a reference names on table, or null.
     static const FieldDescriptor* resolve(const OpenTable& table, FieldRef field);

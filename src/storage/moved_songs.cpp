@@ -205,7 +205,7 @@ bool ReadSongPaths(const std::string& show, std::vector<std::string>& paths, std
             ok = false;
         }
     }
-    engine.close(kReadingAlias);
+    engine.closeAlias(kReadingAlias);
     return ok;
 }
 
@@ -239,7 +239,7 @@ bool WriteSongPaths(const std::string& target, const std::vector<MovedSong>& son
                     std::string& error, const std::string& source) {
     const auto fill = [&songs](std::string_view alias, std::string& fillError) {
         TableEngine& engine = TableEngine::instance();
-        engine.setCurrent(alias);
+        engine.setCurrentAlias(alias);
         const int records = engine.recordCount();
         for (const MovedSong& song : songs) {
             if (song.found.empty() || song.tooLong) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "storage/byte_lock.h"
 #include "storage/errors.h"
@@ -149,6 +150,10 @@ bool WriteShowTemplate(const std::string& path) {
     return writeWholeFile(path, ShowTemplateBytes());
 }
 
+bool WriteCatalogueTemplate(const std::string& path) {
+    return writeWholeFile(path, CatalogueTemplateBytes());
+}
+
 std::string CataloguePath(const std::string& dataFolder) {
     return dataFolder + "/" + std::string(CATALOGUE_FILE_NAME);
 }
@@ -164,6 +169,42 @@ bool EnsureCatalogue(const std::string& dataFolder) {
         return true;
     }
     return engine.open(path, std::string(ALIAS_CATALOGUE));
+}
+
+namespace {
+
+std::string openFailureReason(const std::string& fileName, int code) {
+    struct stat info = {};
+    if (::stat(fileName.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return "这是一个文件夹，不是节目文件。";
+        }
+        if (S_ISREG(info.st_mode) && info.st_size == 0) {
+            return "文件是空的，不是节目文件。";
+        }
+    }
+    return std::string(errorText(code)) + "（" + std::to_string(code) + "）";
+}
+
+}  // namespace
+
+bool OpenShow(const std::string& fileName, std::string_view alias, bool requireShowFields,
+              std::string* why) {
+    TableEngine& engine = TableEngine::instance();
+    if (!engine.open(fileName, std::string(alias))) {
+        if (why) {
+            *why = openFailureReason(fileName, TableEngine::lastError());
+        }
+        return false;
+    }
+    if (requireShowFields && !CurrentTableIsShow()) {
+        engine.close();  // the table just opened is the current one
+        if (why) {
+            *why = "这个文件不是节目文件：它缺少节目的字段。";
+        }
+        return false;
+    }
+    return true;
 }
 
 bool CurrentTableIsShow() {

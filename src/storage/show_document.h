@@ -13,6 +13,7 @@ namespace ovax::storage {
 constexpr int SHOW_FIELD_COUNT = 11;
 constexpr int SHOW_RECORD_LENGTH = 275;
 constexpr int CATALOGUE_RECORD_LENGTH = 24;
+constexpr int CATALOGUE_NAME_WIDTH = 20;  // bytes of field 环节
 constexpr std::size_t SHOW_TEMPLATE_SIZE = 908;
 constexpr std::size_t CATALOGUE_TEMPLATE_SIZE = 860;
 
@@ -55,12 +56,23 @@ std::vector<std::uint8_t> CatalogueTemplateBytes();
 // access is denied.
 bool WriteShowTemplate(const std::string& path);
 
+// Writes the 860-byte catalogue template (its 28 default names) to path, like
+// WriteShowTemplate.
+bool WriteCatalogueTemplate(const std::string& path);
+
 // The catalogue's path inside a data folder.
 std::string CataloguePath(const std::string& dataFolder);
 // Writes the 860-byte catalogue template when connection.set is missing, then opens it
 // under "connection" unless a table with its path is open already. False when it is not
 // open afterwards.
 bool EnsureCatalogue(const std::string& dataFolder);
+
+// Opens fileName under alias as a show. With requireShowFields a table that lacks one of
+// the eleven show fields is refused (and let go). On failure nothing stays open and *why
+// says, in UTF-8, what the user should be told: a folder, an empty file, not a show, or
+// the engine's own text.
+bool OpenShow(const std::string& fileName, std::string_view alias, bool requireShowFields,
+              std::string* why);
 
 // True when the current table holds all eleven show fields.
 bool CurrentTableIsShow();

@@ -20,11 +20,18 @@ std::string TableEngine::fullPathFor(const std::string& fileName) {
     return expandPath(withDefaultExtension(fileName));
 }
 
-OpenTable* TableEngine::Impl::lookup(std::string_view name) const {
+OpenTable* TableEngine::Impl::lookupAlias(std::string_view alias) const {
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-        if (!(*it)->alias.empty() && equalsIgnoringAsciiCase((*it)->alias, name)) {
+        if (!(*it)->alias.empty() && equalsIgnoringAsciiCase((*it)->alias, alias)) {
             return it->get();
         }
+    }
+    return nullptr;
+}
+
+OpenTable* TableEngine::Impl::lookup(std::string_view name) const {
+    if (OpenTable* table = lookupAlias(name)) {
+        return table;
     }
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
         if (equalsIgnoringAsciiCase((*it)->baseName, name)) {
@@ -92,6 +99,15 @@ bool TableEngine::setCurrent(std::string_view name) {
     return fail(ERR_OK);
 }
 
+bool TableEngine::setCurrentAlias(std::string_view alias) {
+    OpenTable* table = impl_->lookupAlias(alias);
+    if (table == nullptr) {
+        return fail(ERR_NOT_OPEN);
+    }
+    impl_->current = table;
+    return fail(ERR_OK);
+}
+
 bool TableEngine::isOpen(const std::string& fileName) const {
     const std::string fullPath = fullPathFor(fileName);
     detail::setLastError(ERR_OK);
@@ -123,6 +139,28 @@ void TableEngine::close(std::string_view alias) {
     }
     impl_->closeTable(table);
     fail(ERR_OK);
+}
+
+void TableEngine::closeAlias(std::string_view alias) {
+    OpenTable* table = impl_->lookupAlias(alias);
+    if (table == nullptr) {
+        fail(ERR_NOT_OPEN);
+        return;
+    }
+    impl_->closeTable(table);
+    fail(ERR_OK);
+}
+
+void TableEngine::closeFile(const std::string& fileName) {
+    const std::string fullPath = fullPathFor(fileName);
+    for (const auto& table : impl_->tables) {
+        if (table->fullPath == fullPath) {
+            impl_->closeTable(table.get());
+            fail(ERR_OK);
+            return;
+        }
+    }
+    fail(ERR_NOT_OPEN);
 }
 
 void TableEngine::closeAll() {

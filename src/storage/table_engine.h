@@ -37,6 +37,12 @@ public:
     bool isOpen(const std::string& fileName) const;
     void close();                        // the current table
     void close(std::string_view alias);  // the table the lookup finds; none found: nothing
+    // The program's own tables ("opened", "tempfile", "connection") are found by their alias
+    // only: a file that happens to be called tempfile.ovx is never taken for the editor's.
+    bool setCurrentAlias(std::string_view alias);
+    void closeAlias(std::string_view alias);
+    // Closes the table open on fileName (by full path, as Is open compares); none: nothing.
+    void closeFile(const std::string& fileName);
     void closeAll();
 
     int recordCount();

@@ -72,4 +72,30 @@ std::string fromStored(std::string_view bytes) {
     return converter.convert(bytes, "\xEF\xBF\xBD");
 }
 
+std::string toStoredWithin(std::string_view utf8, std::size_t width, bool* cut) {
+    std::string stored = toStored(utf8);
+    if (cut) {
+        *cut = stored.size() > width;
+    }
+    if (stored.size() <= width) {
+        return stored;
+    }
+    // GB18030 is stateless, so the characters convert one at a time to the same bytes.
+    stored.clear();
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        std::size_t next = at + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        const std::string piece = toStored(utf8.substr(at, next - at));
+        if (stored.size() + piece.size() > width) {
+            break;
+        }
+        stored += piece;
+        at = next;
+    }
+    return stored;
+}
+
 }  // namespace ovax::storage

@@ -12,4 +12,9 @@ namespace ovax::storage {
 std::string toStored(std::string_view utf8);     // UTF-8 -> GB18030 (invalid input -> "?")
 std::string fromStored(std::string_view bytes);  // GB18030 -> UTF-8 (invalid bytes -> U+FFFD)
 
+// The stored bytes of utf8 when they fit width bytes; otherwise the longest run of whole
+// characters from its start that fits, and *cut (when given) is set. A field cut in the
+// middle of a character would read back as a replacement character.
+std::string toStoredWithin(std::string_view utf8, std::size_t width, bool* cut = nullptr);
+
 }  // namespace ovax::storage

@@ -86,6 +86,29 @@ TEST_F(Engine, LookupTriesAliasesThenBaseNamesThenPathsNewestFirst) {
     EXPECT_EQ(engine.recordCount(), 1);
 }
 
+TEST_F(Engine, TheProgramsOwnLookupsMatchAliasesOnly) {
+    // A file whose base name is an alias the program uses, while that alias is not open.
+    const std::string named = makeFile(dir, "connection.ovx", 2);
+    ASSERT_TRUE(engine.open(named, "tempfile"));
+    EXPECT_TRUE(engine.setCurrent("connection"));  // the general lookup finds it by name
+    EXPECT_FALSE(engine.setCurrentAlias("connection"));
+    EXPECT_EQ(TableEngine::lastError(), ERR_NOT_OPEN);
+    engine.closeAlias("connection");
+    EXPECT_TRUE(engine.isOpen(named));
+    EXPECT_TRUE(engine.setCurrentAlias("TEMPFILE"));
+    EXPECT_EQ(engine.recordCount(), 2);
+
+    // Two tables under one alias: closing by file leaves the other.
+    const std::string second = makeFile(dir, "second.ovx", 3);
+    ASSERT_TRUE(engine.open(second, "tempfile"));
+    engine.closeFile(dir.file("sub/../connection.ovx"));
+    EXPECT_FALSE(engine.isOpen(named));
+    ASSERT_TRUE(engine.setCurrentAlias("tempfile"));
+    EXPECT_EQ(engine.recordCount(), 3);
+    engine.closeAlias("tempfile");
+    EXPECT_FALSE(engine.isOpen(second));
+}
+
 TEST_F(Engine, IsOpenComparesFullPathsNeverAliases) {
     const std::string b = makeFile(dir, "b.ovx");
     ASSERT_TRUE(engine.open(b, "tempfile"));

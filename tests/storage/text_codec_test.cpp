@@ -35,6 +35,30 @@ TEST(TextCodec, BrokenInputIsReplacedNotDropped) {
     EXPECT_EQ(toStored(""), "");
 }
 
+TEST(TextCodec, TextTooLongForItsFieldIsCutBetweenCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t width;
+        std::string stored;  // as UTF-8
+        bool cut;
+    };
+    const Case cases[] = {
+        {"新郎出场", 20, "新郎出场", false},
+        {"一二三四五六七八九十", 20, "一二三四五六七八九十", false},  // exactly 20 bytes
+        {"a一二三四五六七八九十", 20, "a一二三四五六七八九", true},   // not 19 and a half
+        {"ab一二三四五六七八九十", 20, "ab一二三四五六七八九", true},
+        {"🎵🎵🎵🎵🎵🎵", 20, "🎵🎵🎵🎵🎵", true},  // four bytes each in GB18030
+        {"abc", 0, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool cut = !c.cut;
+        const std::string stored = toStoredWithin(c.text, c.width, &cut);
+        EXPECT_LE(stored.size(), c.width);
+        EXPECT_EQ(fromStored(stored), c.stored);
+        EXPECT_EQ(cut, c.cut);
+    }
+}
+
 using TextInTables = EngineTest;
 
 TEST_F(TextInTables, APathOutsideGbkIsStoredAndReadBackWhole) {

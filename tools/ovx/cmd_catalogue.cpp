@@ -23,7 +23,7 @@ int runCatalogue(const Args& args) {
         return failWithEngineError(kName, CataloguePath(folder));
     }
     TableEngine& engine = TableEngine::instance();
-    engine.setCurrent(ALIAS_CATALOGUE);
+    engine.setCurrentAlias(ALIAS_CATALOGUE);
     const int records = engine.recordCount();
     for (int r = 1; r <= records; ++r) {
         engine.goTo(r);
@@ -33,7 +33,7 @@ int runCatalogue(const Args& args) {
         }
         std::cout << fromStored(name) << '\n';
     }
-    engine.close(ALIAS_CATALOGUE);
+    engine.closeAlias(ALIAS_CATALOGUE);
     return 0;
 }
 
