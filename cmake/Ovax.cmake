@@ -1,9 +1,11 @@
-# ovax_add_test(NAME name SOURCES ... LIBS ... [QT] [LAUNCHER command ...])
+# ovax_add_test(NAME name SOURCES ... LIBS ... [QT] [LAUNCHER command ...] [X11_FILTER pattern])
 # One gtest program per call, registered with ctest. QT tests get a main()
 # that runs them offscreen with a QApplication. LAUNCHER runs the program through
-# another one (dbus-run-session -- for a session bus of its own).
+# another one (dbus-run-session -- for a session bus of its own). With X11_FILTER the
+# tests the pattern selects run a second time, as name_x11, on a display of their own
+# with a real window manager (tests/run_under_x11.sh).
 function(ovax_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME;X11_FILTER" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ovax_qt_test_main GTest::gtest GTest::gmock)
@@ -20,4 +22,12 @@ function(ovax_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+  if(T_X11_FILTER)
+    add_test(NAME ${T_NAME}_x11
+      COMMAND ${T_LAUNCHER} ${OVAX_SOURCE_DIR}/tests/run_under_x11.sh $<TARGET_FILE:${T_NAME}>
+              --gtest_filter=${T_X11_FILTER})
+    set_tests_properties(${T_NAME}_x11 PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endfunction()

@@ -38,6 +38,10 @@ public:
                                               const QString& title, const QString& initial) = 0;
 };
 
+// The message for a show file that did not open, in the player and in the editor alike:
+// title "错误", the file's path and why (a window on top steps back while it shows).
+void reportShowNotOpened(QWidget* parent, const QString& path, const QString& why);
+
 // The program's prompts; the Qt implementation unless a test installed another one.
 Prompts& prompts();
 // Installs p (not owned; nullptr restores the Qt implementation).

@@ -3,6 +3,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
@@ -60,6 +61,13 @@ QString qtFilter(const QString& filter) {
     return out.join(QStringLiteral(";;"));
 }
 
+// "ovx" for a filter of one file type with one pattern, "ovx文件 (*.ovx)"; otherwise empty.
+QString singleExtension(const QString& qtFilterText) {
+    static const QRegularExpression kOnePattern(QStringLiteral("^[^;]*\\(\\*\\.([^ *?;()]+)\\)$"));
+    const QRegularExpressionMatch match = kOnePattern.match(qtFilterText.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 class QtPrompts final : public Prompts {
 public:
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
@@ -113,7 +121,15 @@ public:
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override {
         OnTopPause pause(parent);
-        return QFileDialog::getSaveFileName(parent, caption, folder, qtFilter(filter));
+        QFileDialog dialog(parent, caption, folder, qtFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog adds the file type's extension to a typed name before it asks about
+        // replacing a file, so its question is about the file that will be written.
+        dialog.setDefaultSuffix(singleExtension(qtFilter(filter)));
+        if (dialog.exec() != QDialog::Accepted) {
+            return {};
+        }
+        return dialog.selectedFiles().value(0);
     }
 
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,
@@ -144,6 +160,12 @@ Prompts& prompts() {
 
 void setPrompts(Prompts* p) {
     installed = p;
+}
+
+void reportShowNotOpened(QWidget* parent, const QString& path, const QString& why) {
+    OnTopPause pause(parent);
+    prompts().message(parent, QStringLiteral("无法打开节目文件：%1\n%2").arg(path, why),
+                      QStringLiteral("错误"), Icon::Warning);
 }
 
 }  // namespace ovax::ui

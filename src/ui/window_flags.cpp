@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ovax::ui {
 
@@ -13,11 +14,20 @@ void setStaysOnTop(QWidget* window, bool on) {
     if (!window || staysOnTop(window) == on) {
         return;
     }
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) {
-        window->show();
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        // No native window yet: the hint is read when it is made.
+        window->setWindowFlags(flags);
+        return;
     }
+    // QWidget::setWindowFlags would destroy the native window and make a new one: hidden and
+    // shown again (a flicker, a new X window id, the end of a running exec()). The native
+    // window takes the hint in place instead; on X11 that is the window manager's "above"
+    // state (_NET_WM_STATE_ABOVE), asked for while the window is mapped.
+    window->overrideWindowFlags(flags);
+    handle->setFlags(flags);
 }
 
 OnTopPause::OnTopPause(QWidget* widget) : window_(widget ? widget->window() : nullptr) {

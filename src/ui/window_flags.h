@@ -7,7 +7,7 @@
 namespace ovax::ui {
 
 bool staysOnTop(const QWidget* window);
-// Switches the setting; a visible window is shown again (changing flags hides it).
+// Switches the setting on the window as it is, never by making its native window anew.
 void setStaysOnTop(QWidget* window, bool on);
 
 // While alive, the window of `widget` does not stay on top; the setting returns at the end

@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/qt_print.h"
+#include "ui/screen_probe.h"
 #include "ui/scripted_prompts.h"
 #include "ui/window_flags.h"
 
@@ -94,6 +98,66 @@ TEST(QtPromptsTest, WindowOnTopStepsBackWhileABoxShows) {
     EXPECT_EQ(prompts().openFile(&window, "打开", QDir::tempPath(), "ovx文件|*.ovx"), QString());
     EXPECT_FALSE(onTopWhileShown);
     EXPECT_TRUE(staysOnTop(&window));
+}
+
+// The window steps back on the native window it has (no new window, no hide and show):
+// under a window manager its "above" state is off while the box shows, and the box is
+// painted on the screen.
+TEST(QtPromptsTest, AWindowOnTopStepsBackInPlaceWhileAPaintedBoxShows) {
+    QWidget window;
+    window.resize(400, 300);
+    setStaysOnTop(&window, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const WId id = window.winId();
+    if (probe::onX11()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe::wmKeepsAbove(id); }, 5000));
+    }
+    bool answered = false;
+    WId idWhileShown = 0;
+    bool aboveWhileShown = true;
+    double painted = 0.0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) {
+            return;
+        }
+        poll.stop();
+        QTest::qWait(300);  // time to paint, as a user would look at it
+        idWhileShown = window.winId();
+        if (probe::onX11()) {
+            aboveWhileShown = probe::wmKeepsAbove(id);
+            painted = probe::paintedShare(box->frameGeometry());
+        }
+        answered = true;
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(20);
+    prompts().message(&window, "当前文件不存在，请检查播放列表。", "错误", Icon::Warning);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(idWhileShown, id);
+    EXPECT_EQ(window.winId(), id);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(staysOnTop(&window));
+    if (probe::onX11()) {
+        EXPECT_FALSE(aboveWhileShown);
+        EXPECT_GT(painted, 0.9);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe::wmKeepsAbove(id); }, 5000));
+    }
+}
+
+TEST(QtPromptsTest, ASaveDialogAddsTheExtensionOfItsOnlyFileType) {
+    QTemporaryDir dir;
+    QString seenSuffix;
+    QTimer::singleShot(50, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            seenSuffix = dialog->defaultSuffix();
+            dialog->reject();
+        }
+    });
+    prompts().saveFile(nullptr, "另存为", dir.path(), "ovx文件|*.ovx");
+    EXPECT_EQ(seenSuffix, "ovx");
 }
 
 TEST(QtPromptsTest, WindowNotOnTopStaysSo) {
