@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 #include "audio/audio_channel.h"
 #include "audio/audio_formats.h"
@@ -128,9 +130,15 @@ ImportResult ImportDrop(EditorGrid& grid, const QStringList& items, audio::Audio
     ImportResult result;
     RowFiller filler(grid, channel, letEventsRun);
     if (items.size() > 1) {
-        const QStringList queue = importable(items, result.tooLong);
-        if (queue.size() == 1) {
-            filler.fillCurrentRow(queue.front());
+        // The branch follows the audio files dropped, including those too long to take:
+        // two files dropped are appended, never put over the current row's song.
+        QStringList audio;
+        std::copy_if(items.begin(), items.end(), std::back_inserter(audio), IsAudioPath);
+        const QStringList queue = importable(audio, result.tooLong);
+        if (audio.size() == 1) {
+            if (!queue.isEmpty()) {
+                filler.fillCurrentRow(queue.front());
+            }
         } else {
             filler.append(queue);
         }

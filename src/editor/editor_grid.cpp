@@ -196,6 +196,13 @@ void EditorGrid::commitInPlaceEdit() {
     }
 }
 
+bool EditorGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && index.column() != 1 && index.column() != 2) {
+        return false;
+    }
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void EditorGrid::onDoubleClicked(int, int clickedColumn) {
     const int row = cursorRow();
     const int column = cursorColumn();

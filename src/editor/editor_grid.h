@@ -57,6 +57,11 @@ signals:
     // A double-click on a column other than 1 and 2, for the row editor.
     void rowEditorRequested(int row);
 
+protected:
+    // Only columns 1 and 2 are ever edited in place; Tab from an open editor must not open
+    // one in the columns the row editor looks after.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
 private:
     void onDoubleClicked(int qtRow, int clickedColumn);
     void onCurrentCellChanged(int qtRow, int column, int oldRow, int oldColumn);

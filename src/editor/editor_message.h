@@ -19,9 +19,7 @@ ui::Answer EditorAsk(QWidget* window, const QString& text, const QString& title,
 int EditorChoose(QWidget* window, const QString& text, const QString& title,
                  const QStringList& buttons);
 
-// The file dialogs and the number prompt, paused the same way. The prompts' own pause would
-// re-create the window to change the setting, which hides it and so ends the modal run of an
-// editor window.
+// The file dialogs and the number prompt, paused the same way.
 QString EditorOpenFile(QWidget* window, const QString& caption, const QString& folder,
                        const QString& filter);
 QString EditorSaveFile(QWidget* window, const QString& caption, const QString& folder,
@@ -29,7 +27,7 @@ QString EditorSaveFile(QWidget* window, const QString& caption, const QString& f
 std::optional<QString> EditorPromptText(QWidget* window, const QString& text, const QString& title,
                                         const QString& initial);
 
-// Switches a top-level window's always-on-top setting without re-creating it.
+// The window's always-on-top setting (ui::setStaysOnTop).
 void setAlwaysOnTop(QWidget* window, bool on);
 bool isAlwaysOnTop(const QWidget* window);
 

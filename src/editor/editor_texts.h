@@ -22,9 +22,13 @@ inline const QString kTitleWarning = QStringLiteral("警告");
 inline const QString kTitleInfo = QStringLiteral("信息");
 inline const QString kTitleSave = QStringLiteral("保存");
 
+inline const QString kAskReplace = QStringLiteral("%1 已经存在。\n要替换它吗？");
 inline const QString kAskSaveChanges = QStringLiteral("当前节目已修改，是否保存？");
 inline const QString kSaveNoFile = QStringLiteral("保存失败：没有打开的节目文件，未写入任何内容。");
 inline const QString kSaveFailedPrefix = QStringLiteral("保存失败，原文件未改动。\n");
+inline const QString kShortenedTexts =
+    QStringLiteral("以下文字超过了节目文件中该栏的长度，已在完整的字处截短后保存：\n");
+inline const QString kShortenedLine = QStringLiteral("第 %1 行 %2：%3");
 inline const QString kTooLongPaths =
     QStringLiteral("以下文件的路径超过 200 字节，节目文件存不下完整路径，未导入：\n");
 
@@ -38,6 +42,9 @@ inline const QString kCatalogueAdd = QStringLiteral("加入");
 inline const QString kCatalogueList = QStringLiteral("环节列表");
 inline const QString kCatalogueConfirm = QStringLiteral("确定");
 inline const QString kCatalogueEmpty = QStringLiteral("环节配置文本不可为空，请重新编辑。");
+inline const QString kCatalogueNotSaved = QStringLiteral("环节配置保存失败，原文件未改动。\n");
+inline const QString kCatalogueShortened =
+    QStringLiteral("以下环节名称超过 20 字节，已在完整的字处截短后保存：\n");
 
 // Row editor.
 inline const QString kRowEditorCaption = QStringLiteral("编辑");

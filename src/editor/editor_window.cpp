@@ -145,7 +145,7 @@ void EditorWindow::readCatalogueNames() {
     auto& engine = storage::TableEngine::instance();
     QStringList names;
     storage::EnsureCatalogue(ui::fileSystemPath(dataFolder_));
-    if (engine.setCurrent(storage::ALIAS_CATALOGUE)) {
+    if (engine.setCurrentAlias(storage::ALIAS_CATALOGUE)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {
             engine.goTo(r);

@@ -21,6 +21,7 @@ namespace ovax::editor {
 
 class DropTarget;
 class EditorGrid;
+struct ShortenedText;
 
 class EditorWindow : public QDialog {
     Q_OBJECT
@@ -85,7 +86,11 @@ private:
     bool settleUnsavedChanges();
     bool saveTo(const QString& path);
     void closeEditedFile();
+    // Opens path under "tempfile" in place of the file edited so far; false (with the user
+    // told why) when it does not open, and then the file edited so far stays open.
+    bool takeEditedFile(const QString& path);
     void reportSaveFailure(const QString& what);
+    void showShortenedTexts(const QList<ShortenedText>& shortened);
     void markChanged();
 
     QString dataFolder_;

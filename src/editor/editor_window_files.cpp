@@ -13,6 +13,7 @@
 #include "storage/table_engine.h"
 #include "ui/file_path.h"
 #include "ui/moved_songs_prompt.h"
+#include "ui/prompts.h"
 #include "ui/texts.h"
 
 namespace ovax::editor {
@@ -62,16 +63,17 @@ bool EditorWindow::settleUnsavedChanges() {
 
 void EditorWindow::closeEditedFile() {
     if (!filePath_.isEmpty()) {
-        storage::TableEngine::instance().close(kEditedAlias);
+        storage::TableEngine::instance().closeFile(ui::fileSystemPath(filePath_));
         filePath_.clear();
     }
 }
 
+// A cancelled or refused New leaves the editor as it was: the grid is emptied only once a
+// count has been accepted.
 void EditorWindow::newShow() {
     if (importing_ || refuseWhileNewShowPending() || !settleUnsavedChanges()) {
         return;
     }
-    emptyGrid();
     const std::optional<QString> typed =
         EditorPromptText(this, texts::kNewPrompt, texts::kNewTitle, texts::kNewInitial);
     if (!typed) {
@@ -82,6 +84,7 @@ void EditorWindow::newShow() {
         EditorMessage(this, texts::kBadCount, ui::Icon::Warning, texts::kTitleError);
         return;
     }
+    emptyGrid();
     grid_->setDataRows(n);
     for (int r = 1; r <= n; ++r) {
         grid_->setText(r, 0, QString::number(r));
@@ -93,27 +96,36 @@ void EditorWindow::newShow() {
     showLoaded();
 }
 
+// Like New, a cancelled Open or a file that does not open leaves the editor as it was,
+// with the show it had still open.
 void EditorWindow::openShow() {
     if (importing_ || refuseWhileNewShowPending() || !settleUnsavedChanges()) {
         return;
     }
-    emptyGrid();
     const QString chosen =
         EditorOpenFile(this, texts::kOpenDialogCaption, dataFolder_, texts::kFileFilter);
-    if (chosen.isEmpty()) {
+    if (chosen.isEmpty() || !takeEditedFile(QFileInfo(chosen).absoluteFilePath())) {
         return;
     }
-    const QString path = QFileInfo(chosen).absoluteFilePath();
+    setCaptionFile(filePath_);
+    emptyGrid();
+    trackChanges_ = false;
+    FillGridFromTable(*grid_, kEditedAlias);
+    trackChanges_ = true;
+    changed_ = false;
+    showLoaded();
+}
+
+bool EditorWindow::takeEditedFile(const QString& path) {
     auto& engine = storage::TableEngine::instance();
-    if (engine.isOpen(ui::fileSystemPath(path))) {
-        if (QFileInfo(filePath_) == QFileInfo(path)) {
-            closeEditedFile();
-        } else {
-            engine.close(ui::fileSystemPath(path));
-        }
-        setWindowTitle(texts::kCaptionFilePrefix);
+    const std::string file = ui::fileSystemPath(path);
+    const bool reopening = !filePath_.isEmpty() && QFileInfo(filePath_) == QFileInfo(path);
+    if (reopening) {
+        closeEditedFile();
+    } else if (engine.isOpen(file)) {
+        // The engine holds a file once; whoever else in the program holds it lets go.
+        engine.closeFile(file);
     }
-    closeEditedFile();
     ui::OfferMovedSongs(
         path, {[this](const QString& text, const QString& title, const QStringList& buttons) {
                    return EditorChoose(this, text, title, buttons);
@@ -121,16 +133,18 @@ void EditorWindow::openShow() {
                [this](const QString& text, const QString& title, ui::Icon icon) {
                    EditorMessage(this, text, icon, title);
                }});
-    if (!engine.open(ui::fileSystemPath(path), kEditedAlias)) {
-        return;
+    std::string why;
+    if (!storage::OpenShow(file, storage::ALIAS_EDITOR, false, &why)) {
+        ui::reportShowNotOpened(this, path, QString::fromStdString(why));
+        if (reopening) {
+            setCaptionNew();
+        }
+        return false;
     }
+    // Opened beside the file edited so far, which is let go only now.
+    closeEditedFile();
     filePath_ = path;
-    setCaptionFile(path);
-    trackChanges_ = false;
-    FillGridFromTable(*grid_, kEditedAlias);
-    trackChanges_ = true;
-    changed_ = false;
-    showLoaded();
+    return true;
 }
 
 bool EditorWindow::saveShow() {
@@ -141,7 +155,7 @@ bool EditorWindow::saveShow() {
     if (newShowPending_) {
         return saveShowAs();
     }
-    if (filePath_.isEmpty() || !storage::TableEngine::instance().setCurrent(kEditedAlias)) {
+    if (filePath_.isEmpty() || !storage::TableEngine::instance().setCurrentAlias(kEditedAlias)) {
         EditorMessage(this, texts::kSaveNoFile, ui::Icon::Warning, texts::kTitleError);
         return false;
     }
@@ -153,14 +167,25 @@ bool EditorWindow::saveShowAs() {
         return false;
     }
     grid_->commitInPlaceEdit();
-    QString name = EditorSaveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
+    const QString name =
+        EditorSaveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
     if (name.isEmpty()) {
         return false;
     }
-    if (!name.endsWith(texts::kShowExtension, Qt::CaseInsensitive)) {
-        name += texts::kShowExtension;
+    QString path = name;
+    if (!path.endsWith(texts::kShowExtension, Qt::CaseInsensitive)) {
+        path += texts::kShowExtension;
     }
-    return saveTo(QFileInfo(name).absoluteFilePath());
+    path = QFileInfo(path).absoluteFilePath();
+    // The dialog asked about the name it returned; a name the extension was added to may
+    // be another show's, and that one is replaced only when the user says so.
+    const bool isEditedFile = !filePath_.isEmpty() && QFileInfo(filePath_) == QFileInfo(path);
+    if (path != QFileInfo(name).absoluteFilePath() && QFileInfo::exists(path) && !isEditedFile &&
+        EditorAsk(this, texts::kAskReplace.arg(path), texts::kSaveDialogCaption,
+                  {ui::Answer::Yes, ui::Answer::No}) != ui::Answer::Yes) {
+        return false;
+    }
+    return saveTo(path);
 }
 
 void EditorWindow::reportSaveFailure(const QString& what) {
@@ -182,7 +207,8 @@ bool EditorWindow::saveTo(const QString& requested) {
         return false;
     }
     QString error;
-    const QString written = WriteShowFileBeside(*grid_, path, &error);
+    QList<ShortenedText> shortened;
+    const QString written = WriteShowFileBeside(*grid_, path, &error, &shortened);
     if (written.isEmpty()) {
         reportSaveFailure(error);
         return false;
@@ -209,9 +235,25 @@ bool EditorWindow::saveTo(const QString& requested) {
     filePath_ = path;
     setCaptionFile(path);
     newShowPending_ = false;
+    showShortenedTexts(shortened);
     changed_ = false;
     EditorMessage(this, texts::kSaved, ui::Icon::Information, texts::kTitleInfo);
     return true;
+}
+
+// The grid shows what the file now holds, and the user hears which texts were cut.
+void EditorWindow::showShortenedTexts(const QList<ShortenedText>& shortened) {
+    if (shortened.isEmpty()) {
+        return;
+    }
+    QStringList lines;
+    for (const ShortenedText& cut : shortened) {
+        lines << texts::kShortenedLine.arg(cut.row).arg(
+            grid_->horizontalHeaderItem(cut.column)->text(), cut.stored);
+        grid_->setText(cut.row, cut.column, cut.stored);
+    }
+    EditorMessage(this, texts::kShortenedTexts + lines.join(QLatin1Char('\n')), ui::Icon::Warning,
+                  texts::kTitleWarning);
 }
 
 void EditorWindow::reject() {

@@ -11,19 +11,26 @@
 
 namespace ovax::editor {
 
+// Every row command first puts a text still being typed in place into its cell: the
+// buttons take no focus, so the cell's editor would otherwise outlive the command and
+// write its text into whatever row is then under it, or lose it.
 void EditorWindow::insertRow() {
+    grid_->commitInPlaceEdit();
     grid_->insertRowAtCursor();
 }
 
 void EditorWindow::deleteRow() {
+    grid_->commitInPlaceEdit();
     grid_->deleteCursorRow();
 }
 
 void EditorWindow::moveRowUp() {
+    grid_->commitInPlaceEdit();
     grid_->moveCursorRow(-1);
 }
 
 void EditorWindow::moveRowDown() {
+    grid_->commitInPlaceEdit();
     grid_->moveCursorRow(+1);
 }
 

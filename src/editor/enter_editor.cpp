@@ -14,7 +14,7 @@ namespace ovax::editor {
 void EnterEditor(QWidget& mainWindow, const QString& dataFolder, audio::AudioChannel& importChannel,
                  audio::AudioChannel& rowEditorChannel, RowPreview& rowEditorPreview,
                  const std::function<void()>& resetPlayer) {
-    if (storage::TableEngine::instance().setCurrent(storage::ALIAS_PLAYER) && resetPlayer) {
+    if (storage::TableEngine::instance().setCurrentAlias(storage::ALIAS_PLAYER) && resetPlayer) {
         resetPlayer();
     }
     mainWindow.showMinimized();

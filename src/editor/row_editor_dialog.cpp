@@ -275,7 +275,7 @@ void RowEditorDialog::listCatalogue() {
     auto& engine = storage::TableEngine::instance();
     storage::EnsureCatalogue(ui::fileSystemPath(window_.dataFolder()));
     segment_->clear();
-    if (!engine.setCurrent(storage::ALIAS_CATALOGUE)) {
+    if (!engine.setCurrentAlias(storage::ALIAS_CATALOGUE)) {
         return;
     }
     const int count = engine.recordCount();
@@ -318,11 +318,15 @@ void RowEditorDialog::applyToCurrent() {
     accept();
 }
 
+// The play settings (columns 5 to 11) go to every row. What the dialog shows for the
+// current row's own fields (segment, cue, file and its duration) goes to the current row,
+// as Apply to current would put it there: nothing chosen in the dialog is dropped.
 void RowEditorDialog::applyToAll() {
-    // Only the play settings: segment, cue, file and duration stay each row's own, the
-    // current row's included.
     EditorGrid& grid = window_.grid();
     const QStringList texts = rowTexts();
+    for (int c = 1; c <= 4; ++c) {
+        grid.setText(row_, c, texts[c]);
+    }
     for (int r = 1; r <= grid.dataRows(); ++r) {
         for (int c = 5; c <= 11; ++c) {
             grid.setText(r, c, texts[c]);
@@ -331,6 +335,8 @@ void RowEditorDialog::applyToAll() {
     accept();
 }
 
+// Another file changes the song and its duration; the play settings in the boxes stay as
+// the user left them.
 void RowEditorDialog::chooseFile() {
     const QString path = EditorOpenFile(
         this, texts::kOpenDialogCaption,
@@ -345,19 +351,10 @@ void RowEditorDialog::chooseFile() {
                       texts::kTitleWarning);
         return;
     }
-    const auto& defaults = storage::ShowRowDefaults;  // columns 5 to 11
-    auto fromDefaults = [&](int column) { return QString::fromStdString(defaults[column - 5]); };
     song_->setText(path);
     song_->setToolTip(path);
     duration_->setText(MeasureDuration(channel_, path));
-    loops_->setText(fromDefaults(5));
     preview_.setUrl(path);
-    fadeIn_->setText(fromDefaults(8));
-    fadeOut_->setText(fromDefaults(9));
-    start_->setText(fromDefaults(6));
-    end_->setText(fromDefaults(7));
-    hostVolume_->setText(fromDefaults(10));
-    songVolume_->setText(fromDefaults(11));
 }
 
 void RowEditorDialog::takeStartPoint() {

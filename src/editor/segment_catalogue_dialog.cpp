@@ -7,10 +7,13 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <string>
+#include <vector>
 
 #include "editor/editor_message.h"
 #include "editor/editor_texts.h"
 #include "storage/show_document.h"
+#include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
@@ -62,8 +65,10 @@ SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidge
             &SegmentCatalogueDialog::deleteCurrentName);
 
     auto& engine = storage::TableEngine::instance();
+    cataloguePath_ = QFile::decodeName(
+        QByteArray::fromStdString(storage::CataloguePath(ui::fileSystemPath(dataFolder))));
     storage::EnsureCatalogue(ui::fileSystemPath(dataFolder));
-    if (engine.setCurrent(kCatalogueAlias)) {
+    if (engine.setCurrentAlias(kCatalogueAlias)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {
             engine.goTo(r);
@@ -90,27 +95,65 @@ void SegmentCatalogueDialog::deleteCurrentName() {
     }
 }
 
+// The list is checked before anything is written, and the catalogue is rewritten whole
+// or not at all: the new file is written beside connection.set and takes its place in one
+// step.
 void SegmentCatalogueDialog::confirm() {
-    auto& engine = storage::TableEngine::instance();
-    if (!engine.setCurrent(kCatalogueAlias)) {
+    if (list_->count() == 0) {
+        EditorMessage(this, texts::kCatalogueEmpty, ui::Icon::Warning, texts::kTitleError);
+        entry_->setFocus();
         return;
     }
-    engine.empty();
+    QStringList shortened;
+    std::vector<std::string> names;
     for (int i = 0; i < list_->count(); ++i) {
-        engine.addRecord(
-            {storage::FieldValue(storage::toStored(list_->item(i)->text().toStdString()))});
+        bool cut = false;
+        names.push_back(storage::toStoredWithin(list_->item(i)->text().toStdString(),
+                                                storage::CATALOGUE_NAME_WIDTH, &cut));
+        if (cut) {
+            shortened << QString::fromStdString(storage::fromStored(names.back()));
+        }
     }
-    engine.setCurrent(kCatalogueAlias);
-    if (engine.recordCount() != 0) {
-        accept();
+    auto& engine = storage::TableEngine::instance();
+    const auto start = [](const std::string& path, std::string& error) {
+        if (!storage::WriteCatalogueTemplate(path)) {
+            error = "无法写入新的环节文件。";
+            return false;
+        }
+        return true;
+    };
+    const auto fill = [&](std::string_view alias, std::string& error) {
+        if (!engine.setCurrentAlias(alias) || !engine.empty()) {
+            error = "无法清空环节表。";
+            return false;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!engine.addRecord({storage::FieldValue(names[i])})) {
+                error = "第 " + std::to_string(i + 1) + " 个环节无法写入。";
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::string target = ui::fileSystemPath(cataloguePath_);
+    std::string error;
+    const std::string written = storage::WriteTableBeside(target, start, fill, error);
+    // The table open on the old file is let go before the new file takes its place.
+    engine.closeAlias(kCatalogueAlias);
+    if (written.empty() || !storage::ReplaceShowFile(written, target, error)) {
+        EditorMessage(this, texts::kCatalogueNotSaved + QString::fromStdString(error),
+                      ui::Icon::Warning, texts::kTitleError);
         return;
     }
-    EditorMessage(this, texts::kCatalogueEmpty, ui::Icon::Warning, texts::kTitleError);
-    entry_->setFocus();
+    if (!shortened.isEmpty()) {
+        EditorMessage(this, texts::kCatalogueShortened + shortened.join(QLatin1Char('\n')),
+                      ui::Icon::Warning, texts::kTitleWarning);
+    }
+    accept();
 }
 
 void SegmentCatalogueDialog::done(int result) {
-    storage::TableEngine::instance().close(kCatalogueAlias);
+    storage::TableEngine::instance().closeAlias(kCatalogueAlias);
     QDialog::done(result);
 }
 

@@ -37,6 +37,7 @@ private:
     QPushButton* addButton_ = nullptr;
     QPushButton* confirmButton_ = nullptr;
 
+    QString cataloguePath_;
     bool dragging_ = false;
     int dragIndex_ = -1;
     QString dragText_;

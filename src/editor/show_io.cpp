@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "editor/editor_grid.h"
+#include "storage/show_document.h"
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
@@ -28,7 +29,7 @@ void fail(QString* error, const QString& text) {
 void FillGridFromTable(EditorGrid& grid, std::string_view alias) {
     auto& engine = storage::TableEngine::instance();
     grid.setDataRows(0);
-    if (!engine.setCurrent(alias)) {
+    if (!engine.setCurrentAlias(alias)) {
         return;
     }
     const int records = engine.recordCount();
@@ -43,9 +44,10 @@ void FillGridFromTable(EditorGrid& grid, std::string_view alias) {
     }
 }
 
-bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* error) {
+bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* error,
+                   QList<ShortenedText>* shortened) {
     auto& engine = storage::TableEngine::instance();
-    if (!engine.setCurrent(alias)) {
+    if (!engine.setCurrentAlias(alias)) {
         fail(error, QStringLiteral("节目文件没有打开：%1").arg(engineError()));
         return false;
     }
@@ -59,7 +61,13 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
             return false;
         }
         for (int c = 1; c <= kShowColumns; ++c) {
-            const std::string value = storage::toStored(grid.text(r, c).toStdString());
+            bool cut = false;
+            const std::string value = storage::toStoredWithin(
+                grid.text(r, c).toStdString(),
+                std::size_t(storage::SHOW_FIELD_WIDTHS[std::size_t(c - 1)]), &cut);
+            if (cut && shortened) {
+                shortened->append({r, c, QString::fromStdString(storage::fromStored(value))});
+            }
             if (!engine.writeField(c, storage::FieldValue(value))) {
                 fail(error, QStringLiteral("第 %1 行第 %2 列无法写入：%3")
                                 .arg(r)
@@ -72,13 +80,14 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
     return true;
 }
 
-QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QString* error) {
+QString WriteShowFileBeside(const EditorGrid& grid, const QString& target, QString* error,
+                            QList<ShortenedText>* shortened) {
     std::string why;
     const std::string written = storage::WriteShowBeside(
         ui::fileSystemPath(target), std::string(),
         [&](std::string_view alias, std::string& fillError) {
             QString rowsError;
-            const bool ok = WriteShowRows(grid, alias, &rowsError);
+            const bool ok = WriteShowRows(grid, alias, &rowsError, shortened);
             fillError = rowsError.toStdString();
             return ok;
         },

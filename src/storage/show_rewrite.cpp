@@ -54,8 +54,8 @@ std::string EngineErrorText() {
     return std::string(TableEngine::errorText(code)) + "（" + std::to_string(code) + "）";
 }
 
-std::string WriteShowBeside(const std::string& target, const std::string& copyOf,
-                            const ShowFiller& fill, std::string& error) {
+std::string WriteTableBeside(const std::string& target, const TableStarter& start,
+                             const ShowFiller& fill, std::string& error) {
     const fs::path targetPath(target);
     const std::string written = writingPathFor(targetPath);
     const auto abandon = [&](std::string why) {
@@ -64,34 +64,51 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
         fs::remove(written, ignored);
         return std::string();
     };
-    std::error_code fsError;
-    if (copyOf.empty()) {
-        if (!WriteShowTemplate(written)) {
-            return abandon("无法在 " + folderOf(targetPath) + " 写入节目模板。");
-        }
-    } else if (!fs::copy_file(copyOf, written, fsError)) {
-        return abandon("无法把 " + copyOf + " 复制到 " + folderOf(targetPath) + "：" +
-                       fsError.message());
+    std::string startError;
+    if (!start(written, startError)) {
+        return abandon(startError);
     }
     TableEngine& engine = TableEngine::instance();
     if (!engine.open(written, kWritingAlias)) {
-        return abandon("无法打开新写的节目文件：" + EngineErrorText());
+        return abandon("无法打开新写的文件：" + EngineErrorText());
     }
     std::string fillError;
     const bool filled = fill(kWritingAlias, fillError);
-    engine.close(kWritingAlias);
+    engine.closeAlias(kWritingAlias);
     if (!filled) {
         return abandon(fillError);
     }
     if (!syncPath(written, O_RDWR)) {
-        return abandon("无法把节目文件写到磁盘：" + systemError());
+        return abandon("无法把文件写到磁盘：" + systemError());
     }
     // Keep the permissions of the file being replaced.
+    std::error_code fsError;
     const fs::file_status old = fs::status(targetPath, fsError);
     if (!fsError && fs::exists(old)) {
         fs::permissions(written, old.permissions(), fsError);
     }
     return written;
+}
+
+std::string WriteShowBeside(const std::string& target, const std::string& copyOf,
+                            const ShowFiller& fill, std::string& error) {
+    const std::string folder = folderOf(fs::path(target));
+    const auto start = [&](const std::string& path, std::string& startError) {
+        if (copyOf.empty()) {
+            if (!WriteShowTemplate(path)) {
+                startError = "无法在 " + folder + " 写入节目模板。";
+                return false;
+            }
+            return true;
+        }
+        std::error_code fsError;
+        if (!fs::copy_file(copyOf, path, fsError)) {
+            startError = "无法把 " + copyOf + " 复制到 " + folder + "：" + fsError.message();
+            return false;
+        }
+        return true;
+    };
+    return WriteTableBeside(target, start, fill, error);
 }
 
 bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error) {

@@ -13,6 +13,16 @@ namespace ovax::storage {
 // what failed in error, abandons the write.
 using ShowFiller = std::function<bool(std::string_view alias, std::string& error)>;
 
+// Puts the first content of a new table file at path (a template, a copy). False, with
+// what failed in error, abandons the write.
+using TableStarter = std::function<bool(const std::string& path, std::string& error)>;
+
+// Writes a new table file in the folder of target: start, then fill, then a flush to disk.
+// A file that replaces another keeps that one's permissions. The answer is the new file's
+// path, or empty (with error, UTF-8) when anything failed. target itself is not touched.
+std::string WriteTableBeside(const std::string& target, const TableStarter& start,
+                             const ShowFiller& fill, std::string& error);
+
 // Writes a new file in the folder of target: the show template, or a byte copy of the file
 // copyOf when that is not empty; then fill; then a flush to disk. A file that replaces
 // another keeps that one's permissions. The answer is the new file's path, or empty (with

@@ -1,10 +1,7 @@
 // Unsaved changes are never dropped in silence, and a save either writes the whole show or
 // leaves the old file as it was and says what failed.
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QLineEdit>
-#include <csignal>
 
 #include "editor/editor_test_support.h"
 #include "storage/table_engine.h"
@@ -191,26 +188,6 @@ TEST_F(SaveTest, SaveAsOntoAFileInUseIsRefused) {
     storage::TableEngine::instance().close("opened");
     EXPECT_EQ(readShowFile(busy), Records({showRecord("kept", "", "/k.mp3")}));
 }
-
-// The file-size limit makes the disk "full" part way through the new file.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(SaveTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
     EditorWindow& w = editedFile();

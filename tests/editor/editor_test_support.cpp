@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
@@ -143,6 +144,19 @@ void makeAudio(const QString& path, double seconds) {
          QStringLiteral("sine=frequency=440:sample_rate=22050:duration=%1").arg(seconds), path});
     ASSERT_TRUE(ffmpeg.waitForFinished(30000)) << "ffmpeg did not finish";
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {

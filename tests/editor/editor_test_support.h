@@ -3,6 +3,7 @@
 // channel, show files built through the table engine, and audio made with ffmpeg.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QString>
@@ -71,6 +72,20 @@ QStringList showRecord(const QString& segment, const QString& cue, const QString
 // Writes a short tone with ffmpeg; the extension picks the format. Fails the test if
 // ffmpeg does.
 void makeAudio(const QString& path, double seconds = 1.5);
+
+// While alive, files cannot grow past the given size: the disk is "full" part way through
+// a file being written.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 // Runs the event loop until done() holds or timeoutMs passes; the answer is done().
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);

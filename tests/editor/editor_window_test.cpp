@@ -14,11 +14,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "editor/editor_test_support.h"
 #include "editor/enter_editor.h"
 #include "editor/row_preview.h"
 #include "storage/table_engine.h"
+#include "ui/screen_probe.h"
+#include "ui/window_flags.h"
 
 namespace ovax::editor::testing {
 namespace {
@@ -200,7 +203,7 @@ TEST_F(EditorTest, OpenFillsTheGridFromTheFile) {
     }
 }
 
-TEST_F(EditorTest, CancelledOpenEmptiesTheGridAndKeepsTheFile) {
+TEST_F(EditorTest, CancelledOpenKeepsTheGridAndTheFile) {
     const QString path = pathIn("a.ovx");
     writeShowFile(path, {showRecord("a", "", "/x.mp3")});
     EditorWindow& w = openWindow();
@@ -208,7 +211,8 @@ TEST_F(EditorTest, CancelledOpenEmptiesTheGridAndKeepsTheFile) {
     click("按钮3");
     prompts_.queueFile("");
     click("按钮3");
-    EXPECT_EQ(w.grid().dataRows(), 0);
+    EXPECT_EQ(w.grid().dataRows(), 1);
+    EXPECT_EQ(cell(w, 1, 1), "a");
     EXPECT_TRUE(storage::TableEngine::instance().isOpen(path.toStdString()));
     EXPECT_EQ(w.windowTitle(), "新建 " + path);
     EXPECT_TRUE(enabled("按钮4"));
@@ -236,7 +240,7 @@ TEST_F(EditorTest, OpenOfAFileAlreadyOpenClosesItAndOpensItAgain) {
     EXPECT_EQ(cell(w, 2, 1), "b");
 }
 
-TEST_F(EditorTest, OpenOfAFileTheEngineRefusesSaysNothing) {
+TEST_F(EditorTest, OpenOfAFileTheEngineRefusesSaysWhy) {
     const QString path = pathIn("broken.ovx");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -245,7 +249,9 @@ TEST_F(EditorTest, OpenOfAFileTheEngineRefusesSaysNothing) {
     EditorWindow& w = openWindow();
     prompts_.queueFile(path);
     click("按钮3");
-    EXPECT_EQ(prompts_.shown().size(), 1);  // the dialog only
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_EQ(prompts_.shown()[1].title, "错误");
+    EXPECT_TRUE(prompts_.shown()[1].text.contains(path));
     EXPECT_EQ(w.grid().dataRows(), 0);
     EXPECT_TRUE(w.filePath().isEmpty());
     EXPECT_FALSE(enabled("按钮4"));
@@ -534,6 +540,80 @@ TEST_F(EditorTest, TheEditorStaysOpenThroughRealDialogs) {
     ui::setPrompts(&prompts_);
     EXPECT_EQ(seen, QStringList({"新建", "打开"}));
     EXPECT_TRUE(editorOpenAfter);
+}
+
+// With the real dialogs, each prompt the editor opens is painted on the screen over it, and
+// neither the editor's native window nor the main window's is made anew for it; under a
+// window manager the editor steps out of "above" only while the prompt shows.
+TEST_F(EditorTest, PromptsOverTheEditorArePaintedAndNoWindowIsMadeAnew) {
+    UnusedPreview preview;
+    QWidget mainWindow;
+    mainWindow.resize(806, 597);
+    ui::setStaysOnTop(&mainWindow, true);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    const WId mainId = mainWindow.winId();
+    ui::setPrompts(nullptr);
+    struct Seen {
+        QString title;
+        double painted = 0.0;
+        bool editorAbove = true;
+        bool sameEditorWindow = false;
+    };
+    QList<Seen> seen;
+    bool editorOpenAfter = false;
+    WId editorId = 0;
+    // Looks at each prompt once it is on the screen, then cancels it.
+    auto lookThenCancel = [&](QDialog* d) {
+        Seen s;
+        if (d) {
+            QTest::qWaitFor([d] { return d->windowHandle() && d->windowHandle()->isExposed(); });
+            QTest::qWait(300);
+            s.title = d->windowTitle();
+            auto* editor = qobject_cast<EditorWindow*>(d->parentWidget());
+            s.sameEditorWindow = editor && editor->winId() == editorId;
+            if (probe::onX11()) {
+                s.painted = probe::paintedShare(d->frameGeometry());
+                s.editorAbove = probe::wmKeepsAbove(editorId);
+            }
+            d->reject();
+        }
+        seen << s;
+    };
+    whenModal<EditorWindow>([&](EditorWindow* editor) {
+        if (!editor) {
+            return;
+        }
+        QTest::qWaitForWindowExposed(editor);
+        editorId = editor->winId();
+        whenModal<QInputDialog>([&](QInputDialog* d) { lookThenCancel(d); });
+        editor->newShow();
+        whenModal<QFileDialog>([&](QFileDialog* d) { lookThenCancel(d); });
+        editor->openShow();
+        QTimer::singleShot(50, editor, [&, editor] {
+            editorOpenAfter = editor->isVisible() && QApplication::activeModalWidget() == editor &&
+                              editor->winId() == editorId;
+            if (probe::onX11()) {
+                editorOpenAfter = editorOpenAfter &&
+                                  QTest::qWaitFor([&] { return probe::wmKeepsAbove(editorId); });
+            }
+            editor->close();
+        });
+    });
+    EnterEditor(mainWindow, dataFolder(), channel_, channel_, preview, {});
+    ui::setPrompts(&prompts_);
+    ASSERT_EQ(seen.size(), 2);
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.sameEditorWindow) << s.title.toStdString();
+        if (probe::onX11()) {
+            EXPECT_GT(s.painted, 0.9) << s.title.toStdString();
+            EXPECT_FALSE(s.editorAbove) << s.title.toStdString();
+        }
+    }
+    EXPECT_EQ(seen[0].title, "新建");
+    EXPECT_EQ(seen[1].title, "打开");
+    EXPECT_TRUE(editorOpenAfter);
+    EXPECT_EQ(mainWindow.winId(), mainId);
 }
 
 }  // namespace

@@ -260,30 +260,42 @@ TEST_F(RowEditorTest, ApplyToCurrentWritesTheTwelveControlsIntoTheCurrentRowOnly
     EXPECT_EQ(after[2], before[2]);
 }
 
-TEST_F(RowEditorTest, ApplyToAllWritesColumnsFiveToElevenOfEveryRow) {
+// The play settings go to every row; what was chosen for the current row's own fields
+// (segment, cue, another file and its duration) goes to that row and is saved with it.
+TEST_F(RowEditorTest, ApplyToAllSpreadsThePlaySettingsAndKeepsWhatWasChosen) {
     openShowOfThreeRows();
     const std::vector<QStringList> before = gridRows();
     RowEditorDialog& d = openDialog(3);
+    setText("播放次数编辑框", "4");
+    setText("终点编辑框", "00:03");
     prompts_.queueFile(other());
-    clickIn("按钮3");  // a new file: not written anywhere by this button
+    clickIn("按钮3");  // another file: the boxes typed into stay as they are
     ASSERT_EQ(text("歌曲标签"), other());
     setText("环节名称组合框", "别的环节");
     setText("播放提示编辑框", "别的提示");
-    setText("播放次数编辑框", "4");
-    setText("终点编辑框", "00:03");
     setText("主持音量编辑框", "25");
     const QStringList boxes = controlTexts();
+    EXPECT_EQ(boxes.mid(1), QStringList({"别的环节", "别的提示", other(), "00:03", "4", "00:01",
+                                         "00:03", "703", "803", "25", "83"}));
 
     clickIn("应用到全部按钮");
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(host_.window(), nullptr);
     const std::vector<QStringList> after = gridRows();
     ASSERT_EQ(after.size(), 3u);
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(after[r].mid(0, 5), before[r].mid(0, 5)) << "row " << r + 1;
         EXPECT_EQ(after[r].mid(5), boxes.mid(5)) << "row " << r + 1;
     }
-    EXPECT_EQ(boxes.mid(5), QStringList({"4", "00:00", "00:03", "500", "500", "25", "100"}));
+    EXPECT_EQ(after[2], QStringList({"3"}) + boxes.mid(1));
+
+    prompts_.queueFile(pathIn("all"));
+    click("按钮4");
+    const Records saved = readShowFile(pathIn("all.ovx"));
+    ASSERT_EQ(saved.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(saved[r], after[r].mid(1)) << "record " << r + 1;
+    }
 }
 
 TEST_F(RowEditorTest, CancelAndTheCloseBoxLeaveTheGridAsItWas) {
@@ -337,14 +349,16 @@ TEST_F(RowEditorTest, ChoosingAFile) {
         EXPECT_TRUE(dialogShown.filter.contains(QStringLiteral("*.%1;").arg(ext))) << ext;
     }
 
-    // Another file: measured, the play settings back to the defaults, segment and cue kept.
+    // Another file: measured; everything else stays as the user left it.
     prompts_.queueFile(other());
     clickIn("按钮3");
-    EXPECT_EQ(controlTexts(), QStringList({"1", "环节1", "提示1", other(), "00:03", "1", "00:00",
-                                           "00:00", "500", "500", "30", "100"}));
+    QStringList expected = edited;
+    expected[3] = other();
+    expected[4] = "00:03";
+    EXPECT_EQ(controlTexts(), expected);
     EXPECT_EQ(host_.url(), other());
     EXPECT_EQ(host_.duration(), 3);
-    EXPECT_EQ(host_.volume(), 100);
+    EXPECT_EQ(host_.volume(), 81);
 }
 
 TEST_F(RowEditorTest, AFileWhosePathDoesNotFitTheShowIsRefusedWithAMessage) {
@@ -376,7 +390,7 @@ TEST_F(RowEditorTest, AFileWhosePathDoesNotFitTheShowIsRefusedWithAMessage) {
     EXPECT_EQ(prompts_.shown().size(), 3);  // no message this time
     EXPECT_EQ(text("歌曲标签"), fits);
     EXPECT_EQ(text("时长标签"), "00:00");
-    EXPECT_EQ(text("淡入时间编辑框"), "500");
+    EXPECT_EQ(text("淡入时间编辑框"), "701");  // the play settings stay as they were
 }
 
 TEST_F(RowEditorTest, TakesStartAndEndPointsFromThePlayingPreview) {

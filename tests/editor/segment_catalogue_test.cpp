@@ -1,5 +1,6 @@
 // The segment catalogue dialog: add, delete, drag, confirm, close.
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -131,7 +132,8 @@ TEST_F(CatalogueTest, DraggingMovesTheItemWithThePointer) {
     EXPECT_EQ(items(), expected);
 }
 
-TEST_F(CatalogueTest, AnEmptyListIsNotConfirmed) {
+TEST_F(CatalogueTest, AnEmptyListIsRefusedBeforeAnythingIsWritten) {
+    const QByteArray before = fileBytes(pathIn("connection.set"));
     ui::ScriptedPrompts& prompts = prompts_;
     while (list_->count() > 0) {
         list_->setCurrentRow(0);
@@ -145,16 +147,57 @@ TEST_F(CatalogueTest, AnEmptyListIsNotConfirmed) {
     EXPECT_FALSE(prompts.shown()[0].parentOnTop);
     EXPECT_TRUE(dialog_->isVisible());
     EXPECT_TRUE(dialog_->windowFlags() & Qt::WindowStaysOnTopHint);
-    // The table was emptied.
-    auto& engine = storage::TableEngine::instance();
-    ASSERT_TRUE(engine.setCurrent("connection"));
-    EXPECT_EQ(engine.recordCount(), 0);
+    EXPECT_EQ(fileBytes(pathIn("connection.set")), before);
 
     entry_->setText("唯一");
     press("按钮1");
     press("按钮2");
     EXPECT_FALSE(dialog_->isVisible());
     EXPECT_EQ(storedNames(), QStringList({"唯一"}));
+}
+
+TEST_F(CatalogueTest, TheCloseBoxAfterARefusedEmptyListKeepsTheCatalogue) {
+    const QByteArray before = fileBytes(pathIn("connection.set"));
+    list_->clear();
+    press("按钮2");
+    dialog_->close();
+    EXPECT_EQ(fileBytes(pathIn("connection.set")), before);
+    EXPECT_EQ(storedNames().size(), 28);
+}
+
+TEST_F(CatalogueTest, AConfirmThatFailsHalfWayKeepsTheCatalogueAndSaysSo) {
+    const QByteArray before = fileBytes(pathIn("connection.set"));
+    for (int i = 0; i < 40; ++i) {
+        entry_->setText(QStringLiteral("环节%1").arg(i));
+        press("按钮1");
+    }
+    {
+        // Room for the template and a few of the 68 names only.
+        FileSizeLimit limit(860 + 5 * 24);
+        press("按钮2");
+    }
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(fileBytes(pathIn("connection.set")), before);
+    EXPECT_TRUE(QDir(dataFolder()).entryList({"*.saving"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // Nothing was lost from the list: the next confirm stores it whole.
+    press("按钮2");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(storedNames().size(), 68);
+}
+
+TEST_F(CatalogueTest, LongNamesAreCutAtACharacterAndTheUserIsTold) {
+    list_->clear();
+    // 21 bytes: a cut at 20 would split the last character.
+    entry_->setText("a一二三四五六七八九十");
+    press("按钮1");
+    press("按钮2");
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "警告");
+    EXPECT_TRUE(prompts_.shown()[0].text.contains("a一二三四五六七八九"));
+    EXPECT_EQ(storedNames(), QStringList({"a一二三四五六七八九"}));
 }
 
 TEST_F(CatalogueTest, TheEditorsButtonOpensItModally) {
