@@ -26,16 +26,13 @@ storage::TableEngine& engine() {
     return storage::TableEngine::instance();
 }
 
-const QString kNotAShowText = QStringLiteral("这个文件不是ovx节目文件，无法打开。");
-const QString kErrorTitle = QStringLiteral("错误");
-
 }  // namespace
 
 ShowLoader::ShowLoader(PlayerPanel& panel, PlayerState& state, audio::AudioChannel& showChannel)
     : panel_(panel), state_(state), showChannel_(showChannel) {}
 
 bool ShowLoader::makeShowCurrent() {
-    return engine().setCurrent(kShowAlias);
+    return engine().setCurrentAlias(kShowAlias);
 }
 
 QString ShowLoader::readText(const std::string& field) {
@@ -75,7 +72,7 @@ void ShowLoader::ResetPlayer() {
     // A fade or a pass change still running lets go of the player, and fade-ins end.
     state_.gate().takeOver();
     state_.setLoopTimerHeld(false);
-    engine().close(kShowAlias);
+    engine().closeAlias(kShowAlias);
     panel_.grid()->setGridRowCount(1);
     state_.setCurrentRow(QStringLiteral("0"));
     showChannel_.freeBackend();  // any playback ends at once, without a fade
@@ -125,14 +122,11 @@ void ShowLoader::FillPlayerGrid() {
 
 bool ShowLoader::openShow(const QString& path) {
     ui::OfferMovedSongs(path, panel_.window());
-    if (path.isEmpty() || !engine().open(ui::fileSystemPath(path), kShowAlias)) {
-        return false;
-    }
     // A table without the show's fields (the catalogue chosen by mistake, say) cannot be
     // played; it is refused rather than read.
-    if (!storage::CurrentTableIsShow()) {
-        engine().close(kShowAlias);
-        ui::prompts().message(panel_.window(), kNotAShowText, kErrorTitle, ui::Icon::Error);
+    std::string why;
+    if (!storage::OpenShow(ui::fileSystemPath(path), kShowAlias, true, &why)) {
+        ui::reportShowNotOpened(panel_.window(), path, QString::fromStdString(why));
         return false;
     }
     return true;
@@ -157,7 +151,7 @@ bool ShowLoader::openFile(const QString& path) {
 }
 
 bool ShowLoader::openChosen(const QString& path) {
-    if (!openShow(path)) {
+    if (path.isEmpty() || !openShow(path)) {
         return false;
     }
     panel_.window()->setWindowTitle(ui::ProgramTitle() + path);
@@ -174,6 +168,9 @@ void ShowLoader::openAtStartup() {
     }
     if (openShow(title.mid(prefix.size()))) {
         FillPlayerGrid();
+    } else {
+        // The title names only a show that is open.
+        panel_.window()->setWindowTitle(prefix);
     }
 }
 
@@ -203,7 +200,7 @@ void ShowLoader::describeCurrentRow() {
 }
 
 void ShowLoader::closeShow() {
-    engine().close(kShowAlias);
+    engine().closeAlias(kShowAlias);
 }
 
 }  // namespace ovax::player

@@ -145,11 +145,13 @@ TEST_F(ShowLoadingTest, CancelledDialogClosesTheOpenShow) {
     EXPECT_EQ(prompts_.shown().size(), 2);  // two dialogs, no message
 }
 
-TEST_F(ShowLoadingTest, MissingFileLeavesThePlayerEmptySilently) {
+TEST_F(ShowLoadingTest, MissingFileLeavesThePlayerEmptyAndSaysSo) {
     openWithButton(path("nowhere.ovx"));
     EXPECT_FALSE(showOpen());
     EXPECT_FALSE(grid().isEnabled());
-    EXPECT_EQ(prompts_.shown().size(), 1);
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_EQ(prompts_.shown()[1].title, "错误");
+    EXPECT_TRUE(prompts_.shown()[1].text.contains(path("nowhere.ovx")));
 }
 
 TEST_F(ShowLoadingTest, TableWithoutShowFieldsIsRefused) {
@@ -196,14 +198,15 @@ TEST_F(ShowLoadingTest, OpenAtStartupRefusesATableThatIsNoShow) {
     EXPECT_FALSE(panel_.playPauseButton()->isEnabled());
 }
 
-TEST_F(ShowLoadingTest, OpenAtStartupOfAMissingShowKeepsTheTitle) {
-    const QString title = ui::ProgramTitle() + path("gone.ovx");
-    panel_.setWindowTitle(title);
+TEST_F(ShowLoadingTest, OpenAtStartupOfAMissingShowSaysSoAndClearsTheTitle) {
+    panel_.setWindowTitle(ui::ProgramTitle() + path("gone.ovx"));
     controller_.startUp();
     EXPECT_EQ(grid().gridRowCount(), 1);
     EXPECT_FALSE(grid().isEnabled());
-    EXPECT_EQ(panel_.windowTitle(), title);
-    EXPECT_TRUE(prompts_.shown().isEmpty());
+    EXPECT_EQ(panel_.windowTitle(), ui::ProgramTitle());
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_TRUE(prompts_.shown()[0].text.contains(path("gone.ovx")));
 }
 
 TEST_F(ShowLoadingTest, RowFilePathAndLoadRowSettings) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "audio/audio_channel.h"
 #include "player/player_controller.h"
@@ -16,6 +17,7 @@
 #include "shell/startup.h"
 #include "storage/table_engine.h"
 #include "ui/grid.h"
+#include "ui/picture_button.h"
 #include "ui/qt_print.h"
 #include "ui/scripted_prompts.h"
 #include "ui/texts.h"
@@ -197,12 +199,59 @@ TEST_F(StartupTest, ShowNamedOnTheCommandLineIsOpened) {
     EXPECT_FALSE(window_.playerPanel().clearFormatButton()->isEnabled());
 }
 
-TEST_F(StartupTest, ShowThatCannotBeOpenedLeavesThePathInTheTitle) {
-    ASSERT_EQ(runStartup(window_, environment({"missing.ovx"}), &lock_), StartupOutcome::Running);
-    EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle() + dir_.filePath("missing.ovx"));
-    EXPECT_EQ(window_.playerPanel().grid()->gridRowCount(), 1);
-    EXPECT_FALSE(window_.playerPanel().grid()->isEnabled());
-    EXPECT_TRUE(prompts_.shown().isEmpty());
+// A show that does not open, from the command line or the open button: the user is told
+// which file and why, and the title names no show.
+TEST_F(StartupTest, AShowThatDoesNotOpenIsReportedAndLeftOutOfTheTitle) {
+    struct Case {
+        const char* what;
+        QString name;
+        std::function<void(const QString&)> make;
+    };
+    auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"a text file", "notes.ovx", write("just some text\n")},
+        {"an empty file", "empty.ovx", write("")},
+        {"a folder", "folder.ovx", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a damaged table", "damaged.ovx",
+         [](const QString& path) {
+             ASSERT_TRUE(testing::writeShow(path, {testing::row("a", "", "/m/a.mp3")}));
+             ASSERT_TRUE(QFile::resize(path, 100));
+         }},
+        {"a missing file", "missing.ovx", [](const QString&) {}}};
+    auto toldWhy = [&](const char* what, const QString& path) {
+        const auto& shown = prompts_.shown();
+        ASSERT_FALSE(shown.isEmpty()) << what;
+        EXPECT_EQ(shown.back().kind, ScriptedPrompts::Kind::Message) << what;
+        EXPECT_EQ(shown.back().title, "错误") << what;
+        EXPECT_TRUE(shown.back().text.contains(path)) << shown.back().text.toStdString();
+        EXPECT_FALSE(storage::TableEngine::instance().setCurrentAlias("opened")) << what;
+    };
+    for (const Case& c : cases) {
+        c.make(dir_.filePath(c.name));
+        prompts_.clear();
+        PlayerObjects objects;
+        MainWindow window(objects);
+        std::unique_ptr<InstanceLock> lock;
+        ASSERT_EQ(runStartup(window, environment({c.name}), &lock), StartupOutcome::Running);
+        toldWhy(c.what, dir_.filePath(c.name));
+        EXPECT_EQ(window.windowTitle(), ui::ProgramTitle()) << c.what;
+        EXPECT_FALSE(window.playerPanel().grid()->isEnabled()) << c.what;
+    }
+    ASSERT_EQ(runStartup(window_, environment(), &lock_), StartupOutcome::Running);
+    for (const Case& c : cases) {
+        prompts_.clear();
+        prompts_.queueFile(dir_.filePath(c.name));
+        window_.playerPanel().openButton()->click();
+        toldWhy(c.what, dir_.filePath(c.name));
+        EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle()) << c.what;
+        EXPECT_EQ(window_.playerPanel().grid()->gridRowCount(), 1) << c.what;
+    }
 }
 
 }  // namespace
