@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "shell/end_signals.h"
+#include "shell/file_association.h"
 #include "shell/instance_lock.h"
 
 namespace ovax::shell {
@@ -55,7 +56,7 @@ TEST(EndSignalsTest, TheProgramEndsOnSigtermAndTheNextStartIsFree) {
         ASSERT_TRUE(program.waitForStarted()) << start;
         // Up and running once the file association is written (step 10, after the
         // instance lock); a lock taken here to look would make the program refuse to start.
-        const QString written = home.filePath("data/mime/packages/ovax-player.xml");
+        const QString written = associationPaths(home.filePath("data")).mimePackage;
         if (start == 2) {
             QFile::remove(written);
         }
