@@ -17,6 +17,7 @@ namespace ovax::audio {
 namespace {
 
 using testing::FixtureDir;
+using testing::ManualSinkTest;
 using testing::pullFrames;
 
 constexpr int kRampFrames = 221;  // 5 ms at 44100 Hz, the longest a gain ramp takes
@@ -52,15 +53,7 @@ int maxAbs(const std::vector<std::int16_t>& pcm, std::size_t from = 0) {
     return most;
 }
 
-class AudioEngine : public ::testing::Test {
-protected:
-    void SetUp() override { Backend::instance().setSink(sink_); }
-    void TearDown() override {
-        AudioChannel().freeBackend();
-        Backend::instance().setSink(nullptr);
-    }
-    std::shared_ptr<ManualSink> sink_ = std::make_shared<ManualSink>();
-};
+class AudioEngine : public ManualSinkTest {};
 
 TEST_F(AudioEngine, MissingOrUnreadableFileGivesNoStream) {
     const std::string notAudio = fixtures().path("notes.txt");

@@ -1,11 +1,16 @@
 #pragma once
 // Test audio made at test time with the ffmpeg command-line tool, in a temporary folder.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/audio_channel.h"
+#include "audio/backend.h"
 #include "audio/output_sink.h"
 
 namespace ovax::audio::testing {
@@ -35,5 +40,16 @@ std::vector<std::int16_t> pullFrames(ManualSink& sink, int frames);
 
 // A rising sine sweep: every place in it looks different, so a misplaced frame shows.
 inline const char* kChirp = "aevalsrc=0.8*sin(2*PI*(100*t+200*t*t)):s=44100:d=4";
+
+// A test whose backend plays into a manual sink, freed and detached again afterwards.
+class ManualSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { Backend::instance().setSink(sink_); }
+    void TearDown() override {
+        AudioChannel().freeBackend();
+        Backend::instance().setSink(nullptr);
+    }
+    std::shared_ptr<ManualSink> sink_ = std::make_shared<ManualSink>();
+};
 
 }  // namespace ovax::audio::testing

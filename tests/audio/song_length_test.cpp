@@ -18,6 +18,7 @@ namespace ovax::audio {
 namespace {
 
 using testing::FixtureDir;
+using testing::ManualSinkTest;
 using testing::pullFrames;
 
 constexpr std::int64_t kMp3FrameBytes = 1152 * 4;
@@ -86,14 +87,8 @@ const Case kCases[] = {
     {"s.gsm", "-ac 1 -ar 8000 -c:a libgsm", LengthFrom::PacketScan},
 };
 
-class SongLength : public ::testing::Test {
+class SongLength : public ManualSinkTest {
 protected:
-    void SetUp() override { Backend::instance().setSink(sink_); }
-    void TearDown() override {
-        AudioChannel().freeBackend();
-        Backend::instance().setSink(nullptr);
-    }
-    std::shared_ptr<ManualSink> sink_ = std::make_shared<ManualSink>();
     FixtureDir fixtures_;
 };
 
