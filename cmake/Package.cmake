@@ -24,12 +24,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 
-# The libraries the programs link come from dpkg-shlibdeps. No linker sees the rest:
+# The libraries the programs link come from dpkg-shlibdeps. No linker sees the rest: FFmpeg
+# and SDL2, which the audio engine loads itself (by the major versions built against);
 # GStreamer's plug-ins for the general player (MIDI goes through the bad set's FluidSynth
 # plug-in and a General MIDI sound font); the Chinese font of every window; Qt's Chinese
 # texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(OVAX_RUNTIME_PACKAGES
+set(OVAX_RUNTIME_PACKAGES)
+foreach(lib avutil swresample avcodec avformat)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${lib}_VERSION}")
+  list(APPEND OVAX_RUNTIME_PACKAGES lib${lib}${major})
+endforeach()
+list(APPEND OVAX_RUNTIME_PACKAGES
+  libsdl2-2.0-0
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   "timgm6mb-soundfont | sf2-soundfont-gm"

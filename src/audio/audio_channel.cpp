@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "audio/backend.h"
+#include "audio/backend_libraries.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -77,6 +78,9 @@ void AudioChannel::freeBackend() {
 }
 
 std::uint32_t AudioChannel::backendVersion() {
+    if (!backendLibrariesLoaded()) {
+        return 0;  // no library of the version built against
+    }
     SDL_version sdl{};
     SDL_GetVersion(&sdl);
     const bool matches = sameMajor(avformat_version(), LIBAVFORMAT_VERSION_MAJOR) &&

@@ -265,6 +265,21 @@ TEST_F(Ovx, PackRefusesWhatWouldLoseAFile) {
     EXPECT_EQ(slurp(home_ / "full" / "歌曲" / "a.mp3"), "a");
 }
 
+// FFmpeg is loaded at the first use of the audio engine; a broken installation ends the
+// program with a report that names the library.
+TEST_F(Ovx, AudioLibraryThatCannotBeLoadedIsNamed) {
+    fs::create_directories(home_ / "lib");
+    std::ofstream(home_ / "lib" / "libavcodec.so.59") << "not a library";
+    std::ofstream(home_ / "a.wav") << "x";
+    const Result result =
+        run({"durations", "a.wav"}, "LD_LIBRARY_PATH='" + (home_ / "lib").string() + "'");
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("the audio backend cannot be loaded"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("libavcodec.so.59"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
 TEST_F(Ovx, VersionIsThePlayersVersion) {
     const Result version = run({"--version"});
     EXPECT_EQ(version.status, 0);
