@@ -5,9 +5,11 @@
 #include <QIcon>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "shell/about.h"
 #include "shell/backend_checks.h"
+#include "shell/backend_loading.h"
 #include "shell/command_line.h"
 #include "shell/desktop_controls.h"
 #include "shell/end_signals.h"
@@ -74,16 +76,32 @@ int runApplication(int argc, char** argv) {
                      [&window] { window.endFromOutside(); });
 
     ChannelBackendChecks checks(objects.showChannel());
-    if (runStartup(window, StartupEnvironment::ofProcess(checks, arguments), &lock) ==
-        StartupOutcome::Ended) {
+    StartupSequence startup(window, StartupEnvironment::ofProcess(checks, arguments));
+    if (startup.beforeShowing(&lock) == StartupOutcome::Ended) {
         return 0;
     }
-    // Only the copy that got past the single-instance check reaches the bus.
-    DesktopControls desktopControls(window, general);
-    desktopControls.start();
+    std::optional<DesktopControls> desktopControls;
+    bool ended = false;    // the checks failed: the program ends as if it never ran
+    bool leaving = false;  // the event loop is over; late news is not acted on
+    BackendLoading backend(window, [&] {
+        if (leaving) {
+            return;
+        }
+        if (startup.afterShowing(&lock) == StartupOutcome::Ended) {
+            ended = true;
+            QCoreApplication::exit(0);
+            return;
+        }
+        // Only the copy that got past the single-instance check reaches the bus.
+        desktopControls.emplace(window, general);
+        desktopControls->start();
+    });
     window.show();
     app.exec();
-    window.shutDown();
+    leaving = true;
+    if (!ended) {
+        window.shutDown();
+    }
     return 0;
 }
 

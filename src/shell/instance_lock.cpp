@@ -19,9 +19,33 @@ QString InstanceLock::defaultFolder() {
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
+namespace {
+
+QString lockPath(const QString& folder, const QString& executableName) {
+    return QDir(folder).filePath(executableName + QStringLiteral(".lock"));
+}
+
+}  // namespace
+
+bool InstanceLock::heldElsewhere(const QString& folder, const QString& executableName) {
+    const int fd = ::open(ui::fileSystemPath(lockPath(folder, executableName)).c_str(),
+                          O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;  // no copy ever ran here, or the file cannot be read: acquire will say
+    }
+    bool held = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        held = errno == EWOULDBLOCK;
+    } else {
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+}
+
 InstanceLock::Result InstanceLock::acquire(const QString& folder, const QString& executableName,
                                            std::unique_ptr<InstanceLock>* lock) {
-    const QString path = QDir(folder).filePath(executableName + QStringLiteral(".lock"));
+    const QString path = lockPath(folder, executableName);
     // Close-on-exec: a helper program started later must not inherit (and keep) the lock.
     const int fd = ::open(ui::fileSystemPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -39,38 +39,80 @@ StartupEnvironment StartupEnvironment::ofProcess(BackendChecks& checks,
     return env;
 }
 
+StartupSequence::StartupSequence(MainWindow& window, StartupEnvironment env)
+    : window_(window), env_(std::move(env)) {}
+
+StartupOutcome StartupSequence::beforeShowing(std::unique_ptr<InstanceLock>* lock) {
+    window_.placeVertically();       // 1
+    window_.setDropTarget(true);     // 2
+    QDir().mkpath(env_.dataFolder);  // 3, failures ignored
+    // 4: the backend's libraries are loaded by the program itself, by the major versions it
+    // was built against; there is no folder to choose.
+
+    if (InstanceLock::heldElsewhere(env_.lockFolder, QFileInfo(env_.executablePath).fileName())) {
+        if (!checksPass(lock)) {
+            return StartupOutcome::Ended;
+        }
+        // The other copy ended in the meantime: this one goes on as usual.
+        showFirstFrame();
+        associateShowFiles(env_);  // 10
+        finished_ = true;
+        return StartupOutcome::Running;
+    }
+    showFirstFrame();
+    return StartupOutcome::Running;
+}
+
+StartupOutcome StartupSequence::afterShowing(std::unique_ptr<InstanceLock>* lock) {
+    if (finished_) {
+        return StartupOutcome::Running;
+    }
+    finished_ = true;
+    if (!checksPass(lock)) {
+        return StartupOutcome::Ended;
+    }
+    associateShowFiles(env_);  // 10
+    return StartupOutcome::Running;
+}
+
+bool StartupSequence::checksPass(std::unique_ptr<InstanceLock>* lock) {
+    ui::Prompts& prompts = ui::prompts();
+    // The boxes have no owner; the window the program is leaving goes first.
+    auto end = [this, &prompts](const QString& text, const QString& title, ui::Icon icon) {
+        window_.hide();
+        prompts.message(nullptr, text, title, icon);
+        return false;
+    };
+    if (env_.checks->backendVersion() != audio::EXPECTED_BACKEND_VERSION) {  // 5
+        return end(backendVersionMessage(), texts::kVersionTitle, ui::Icon::Error);
+    }
+    if (!env_.checks->loadPlugins()) {  // 6
+        return end(pluginsMissingMessage(), texts::kPluginsTitle, ui::Icon::Warning);
+    }
+    const QString executableName = QFileInfo(env_.executablePath).fileName();  // 7
+    if (InstanceLock::acquire(env_.lockFolder, executableName, lock) ==
+        InstanceLock::Result::HeldElsewhere) {
+        return end(texts::kSecondCopy, texts::kSecondCopyTitle, ui::Icon::Warning);
+    }
+    return true;
+}
+
+void StartupSequence::showFirstFrame() {
+    window_.player().setFadeLock(std::make_shared<player::FadeLock>());        // 8
+    window_.setWindowTitle(ui::ProgramTitle());                                // 9
+    if (const auto path = showArgument(env_.arguments, env_.currentFolder)) {  // 11
+        window_.setWindowTitle(ui::ProgramTitle() + *path);
+    }
+    window_.player().startUp();
+}
+
 StartupOutcome runStartup(MainWindow& window, const StartupEnvironment& env,
                           std::unique_ptr<InstanceLock>* lock) {
-    ui::Prompts& prompts = ui::prompts();
-
-    window.placeVertically();       // 1
-    window.setDropTarget(true);     // 2
-    QDir().mkpath(env.dataFolder);  // 3, failures ignored
-    // 4: the backend's libraries are linked into the program; there is no folder to choose.
-
-    if (env.checks->backendVersion() != audio::EXPECTED_BACKEND_VERSION) {  // 5
-        prompts.message(nullptr, backendVersionMessage(), texts::kVersionTitle, ui::Icon::Error);
+    StartupSequence sequence(window, env);
+    if (sequence.beforeShowing(lock) == StartupOutcome::Ended) {
         return StartupOutcome::Ended;
     }
-    if (!env.checks->loadPlugins()) {  // 6
-        prompts.message(nullptr, pluginsMissingMessage(), texts::kPluginsTitle, ui::Icon::Warning);
-        return StartupOutcome::Ended;
-    }
-    const QString executableName = QFileInfo(env.executablePath).fileName();  // 7
-    if (InstanceLock::acquire(env.lockFolder, executableName, lock) ==
-        InstanceLock::Result::HeldElsewhere) {
-        prompts.message(nullptr, texts::kSecondCopy, texts::kSecondCopyTitle, ui::Icon::Warning);
-        return StartupOutcome::Ended;
-    }
-    window.player().setFadeLock(std::make_shared<player::FadeLock>());       // 8
-    window.setWindowTitle(ui::ProgramTitle());                               // 9
-    associateShowFiles(env);                                                 // 10
-    if (const auto path = showArgument(env.arguments, env.currentFolder)) {  // 11
-        window.setWindowTitle(ui::ProgramTitle() + *path);
-    }
-
-    window.player().startUp();
-    return StartupOutcome::Running;
+    return sequence.afterShowing(lock);
 }
 
 }  // namespace ovax::shell

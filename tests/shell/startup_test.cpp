@@ -78,6 +78,9 @@ protected:
     std::unique_ptr<InstanceLock> lock_;
 };
 
+// The window shows what its first frame needs before the backend checks (their libraries
+// load after it is on screen); a failed check hides it again, and nothing that outlasts the
+// process is left. A second copy learns of the first before it shows anything.
 TEST_F(StartupTest, ChecksThatEndTheProgram) {
     struct Case {
         const char* what;
@@ -98,6 +101,8 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
         {"a second copy", audio::EXPECTED_BACKEND_VERSION, true, true,
          "哥们，我要休息，请不要运行多次！", "警告", ui::Icon::Warning, 1},
     };
+    const QString show = dir_.filePath("show.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("新娘出场", "", "/m/bride.mp3")}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedPrompts prompts;
@@ -111,11 +116,28 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
             ASSERT_EQ(InstanceLock::acquire(lockFolder(), "ovax-player", &first),
                       InstanceLock::Result::Acquired);
         }
-        StartupEnvironment env = environment({dir_.filePath("show.ovx")});
+        StartupEnvironment env = environment({show});
         env.checks = &checks;
         std::unique_ptr<InstanceLock> lock;
+        StartupSequence sequence(window, env);
 
-        EXPECT_EQ(runStartup(window, env, &lock), StartupOutcome::Ended);
+        const bool shown = sequence.beforeShowing(&lock) == StartupOutcome::Running;
+        EXPECT_EQ(shown, !c.otherCopyRunning);
+        if (shown) {
+            // What the first frame shows is in place; the checks have not run yet.
+            EXPECT_EQ(window.windowTitle(), ui::ProgramTitle() + show);
+            EXPECT_EQ(window.playerPanel().grid()->cellText(1, 1), "新娘出场");
+            EXPECT_NE(window.player().fadeLock(), nullptr);
+            EXPECT_TRUE(prompts.shown().isEmpty());
+            EXPECT_EQ(checks.pluginLoads, 0);
+            window.show();
+            EXPECT_EQ(sequence.afterShowing(&lock), StartupOutcome::Ended);
+        } else {
+            // Nothing after step 4 ran.
+            EXPECT_EQ(window.windowTitle(), QString());
+            EXPECT_EQ(window.playerPanel().grid()->cellText(0, 0), QString());
+            EXPECT_EQ(window.player().fadeLock(), nullptr);
+        }
 
         ASSERT_EQ(prompts.shown().size(), 1);
         EXPECT_EQ(prompts.shown()[0].text, c.text);
@@ -123,20 +145,45 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
         EXPECT_EQ(prompts.shown()[0].icon, c.icon);
         EXPECT_EQ(prompts.shown()[0].parent, nullptr);
         EXPECT_EQ(checks.pluginLoads, c.pluginLoads);
+        EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(lock, nullptr);
-        // Nothing after the failed step ran; the steps before it did.
+        // Steps 1 to 4 ran; nothing that outlasts the process was made.
         EXPECT_TRUE(QDir(dataFolder()).exists());
         EXPECT_TRUE(window.acceptDrops());
-        EXPECT_EQ(window.player().fadeLock(), nullptr);
-        EXPECT_EQ(window.windowTitle(), QString());
         EXPECT_FALSE(QFile::exists(associationPaths(dataHome()).desktopEntry));
-        EXPECT_EQ(window.playerPanel().grid()->cellText(0, 0), QString());
         if (c.otherCopyRunning) {
             EXPECT_FALSE(lockIsFree());  // the first copy keeps its lock
             first.reset();
         }
         EXPECT_TRUE(lockIsFree());  // an early end leaves no lock behind
+        storage::TableEngine::instance().closeAll();
     }
+}
+
+// A copy that finds another running when it starts, but not any more at step 7 (the other
+// ended in between), starts as usual, all before its window is shown.
+TEST_F(StartupTest, SecondCopyWhoseFirstEndsStartsAsUsual) {
+    std::unique_ptr<InstanceLock> first;
+    ASSERT_EQ(InstanceLock::acquire(lockFolder(), "ovax-player", &first),
+              InstanceLock::Result::Acquired);
+    struct EndsTheFirst final : BackendChecks {
+        std::unique_ptr<InstanceLock>* first;
+        std::uint32_t backendVersion() override { return audio::EXPECTED_BACKEND_VERSION; }
+        bool loadPlugins() override {
+            first->reset();
+            return true;
+        }
+    } checks;
+    checks.first = &first;
+    StartupEnvironment env = environment();
+    env.checks = &checks;
+    StartupSequence sequence(window_, env);
+    ASSERT_EQ(sequence.beforeShowing(&lock_), StartupOutcome::Running);
+    ASSERT_NE(lock_, nullptr);
+    EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle());
+    EXPECT_TRUE(QFile::exists(associationPaths(dataHome()).mimePackage));
+    EXPECT_EQ(sequence.afterShowing(&lock_), StartupOutcome::Running);
+    EXPECT_TRUE(prompts_.shown().isEmpty());
 }
 
 TEST_F(StartupTest, NormalStartWithoutAShow) {
