@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "shell/general_player_side.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
+#include "shell/pictures.h"
 #include "shell/player_objects.h"
 #include "shell/qt_translations.h"
 #include "shell/startup.h"
@@ -58,10 +58,10 @@ int runApplication(int argc, char** argv) {
         return 2;
     }
 
+    ImagePluginsWarmUp imagePlugins;  // while the window is built
     QApplication::setApplicationName(QStringLiteral("ovax-player"));
     QApplication::setApplicationVersion(QString::fromLatin1(about::kVersion));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(about::kApplicationId));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/ovax-player.svg")));
     installQtTranslations();
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
@@ -96,6 +96,9 @@ int runApplication(int argc, char** argv) {
         desktopControls.emplace(window, general);
         desktopControls->start();
     });
+    // The icon is read once the image plug-ins are in (ImagePluginsWarmUp); every window of
+    // the program takes it.
+    QApplication::setWindowIcon(programIcon());
     window.show();
     app.exec();
     leaving = true;

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTimer>
 
@@ -25,6 +24,7 @@
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "shell/general_side.h"
+#include "shell/pictures.h"
 #include "shell/player_objects.h"
 #include "shell/window_texts.h"
 #include "ui/picture_button.h"
@@ -37,15 +37,6 @@
 namespace ovax::shell {
 namespace {
 
-QPixmap renderSvg(const QString& path, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
-}
-
 QFont windowFont() {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
@@ -57,7 +48,6 @@ QFont windowFont() {
 MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     : QWidget(parent), objects_(objects), openUrl_(&QDesktopServices::openUrl) {
     setObjectName(QStringLiteral("主窗口"));
-    setWindowIcon(QIcon(QStringLiteral(":/shell/ovax-player.svg")));
     setFont(windowFont());
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -117,7 +107,7 @@ void MainWindow::buildBanners() {
     banner_ = new QLabel(this);
     banner_->setObjectName(QStringLiteral("图片框1"));
     banner_->setGeometry(0, 0, 805, 63);
-    banner_->setPixmap(renderSvg(QStringLiteral(":/shell/banner-top.svg"), banner_->size()));
+    banner_->setPixmap(topBanner());
     auto* version = new QLabel(texts::kVersion, banner_);
     version->setObjectName(QStringLiteral("透明标签1"));
     version->move(547, 29);
@@ -138,8 +128,7 @@ void MainWindow::buildBanners() {
     bottomBanner_ = new QLabel(this);
     bottomBanner_->setObjectName(QStringLiteral("图片框2"));
     bottomBanner_->setGeometry(-1, 504, 805, 44);
-    bottomBanner_->setPixmap(
-        renderSvg(QStringLiteral(":/shell/banner-bottom.svg"), bottomBanner_->size()));
+    bottomBanner_->setPixmap(bottomBanner());
     bottomText_ =
         new QLabel(texts::kSlogan + QStringLiteral("   ") + texts::kCredits, bottomBanner_);
     bottomText_->setObjectName(QStringLiteral("透明标签2"));

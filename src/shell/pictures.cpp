@@ -1,0 +1,30 @@
+#include "shell/pictures.h"
+
+#include <QImage>
+
+namespace ovax::shell {
+
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        icon.addFile(QStringLiteral(":/shell/icon-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+QPixmap topBanner() {
+    return QPixmap(QStringLiteral(":/shell/banner-top.png"));
+}
+
+QPixmap bottomBanner() {
+    return QPixmap(QStringLiteral(":/shell/banner-bottom.png"));
+}
+
+ImagePluginsWarmUp::ImagePluginsWarmUp()
+    : thread_([] { QImage(QStringLiteral(":/shell/banner-top.png")); }) {}
+
+ImagePluginsWarmUp::~ImagePluginsWarmUp() {
+    thread_.join();
+}
+
+}  // namespace ovax::shell
