@@ -19,6 +19,7 @@
 #include "shell/player_objects.h"
 #include "shell/qt_translations.h"
 #include "shell/startup.h"
+#include "shell/warm_up.h"
 
 namespace ovax::shell {
 namespace {
@@ -46,6 +47,7 @@ int runApplication(int argc, char** argv) {
             break;
     }
 
+    WarmUp fonts(warmUpFonts);  // while the toolkit starts
     // Qt takes its own options out of the arguments before "--"; after it, all are ours.
     int toolkitArgc = toolkitArgumentCount(argc, argv);
     const QStringList afterOptions = arguments.mid(toolkitArgc - 1);
@@ -58,7 +60,7 @@ int runApplication(int argc, char** argv) {
         return 2;
     }
 
-    ImagePluginsWarmUp imagePlugins;  // while the window is built
+    WarmUp pictures(warmUpPictures);  // while the window is built
     QApplication::setApplicationName(QStringLiteral("ovax-player"));
     QApplication::setApplicationVersion(QString::fromLatin1(about::kVersion));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(about::kApplicationId));

@@ -1,7 +1,5 @@
 #include "shell/pictures.h"
 
-#include <QImage>
-
 namespace ovax::shell {
 
 QIcon programIcon() {
@@ -18,13 +16,6 @@ QPixmap topBanner() {
 
 QPixmap bottomBanner() {
     return QPixmap(QStringLiteral(":/shell/banner-bottom.png"));
-}
-
-ImagePluginsWarmUp::ImagePluginsWarmUp()
-    : thread_([] { QImage(QStringLiteral(":/shell/banner-top.png")); }) {}
-
-ImagePluginsWarmUp::~ImagePluginsWarmUp() {
-    thread_.join();
 }
 
 }  // namespace ovax::shell
