@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "general/media_player_widget.h"
-#include "general/media_transport_bar.h"
+#include "general/media_component.h"
 
 namespace ovax::general {
 
@@ -16,10 +15,12 @@ QWidget* MediaPlayerHost::create(QWidget* parent, int left, int top, int width, 
                                  int /*childId*/) {
     // A second Create would otherwise leave the first component behind, still playing.
     close();
-    if (parent == nullptr) {
+    const MediaLibrary* library = mediaLibrary();
+    if (parent == nullptr || library == nullptr) {
         return nullptr;
     }
-    widget_ = new MediaPlayerWidget(parent);
+    component_ = library->makeComponent(parent);
+    widget_ = component_->widget();
     widget_->setGeometry(left, top, qMax(width, 0), qMax(height, 0));
     widget_->show();
     return widget_;
@@ -46,111 +47,99 @@ int MediaPlayerHost::height(std::optional<int> newHeight) {
 }
 
 void MediaPlayerHost::close() {
-    if (!widget_) {
+    MediaComponent* component = live();
+    if (component == nullptr) {
         return;
     }
-    widget_->release();
+    component->release();
     widget_->hide();
     widget_->deleteLater();
     widget_.clear();
+    component_ = nullptr;
 }
 
 QString MediaPlayerHost::url(std::optional<QString> path) {
-    if (!widget_) {
+    if (!live()) {
         return {};
     }
     if (path) {
-        widget_->setUrl(*path);
-        if (!widget_) {
+        live()->setUrl(*path);
+        if (!live()) {  // the parent window went while the media opened
             return {};
         }
     }
-    return widget_->url();
+    return live()->url();
 }
 
 QString MediaPlayerHost::uiMode(std::optional<QString> mode) {
-    if (!widget_) {
+    if (!live()) {
         return {};
     }
     if (mode) {
-        widget_->setUiMode(*mode);
+        live()->setUiMode(*mode);
     }
-    return widget_->uiMode();
+    return live()->uiMode();
 }
 
 void MediaPlayerHost::play() {
-    if (widget_) {
-        widget_->play();
+    if (live()) {
+        live()->play();
     }
 }
 
 void MediaPlayerHost::stop() {
-    if (widget_) {
-        widget_->stop();
+    if (live()) {
+        live()->stop();
     }
 }
 
 void MediaPlayerHost::pause() {
-    if (widget_ && widget_->hasMedia()) {
-        widget_->player()->pause();
+    if (live()) {
+        live()->pause();
     }
 }
 
 MediaPlayerHost::PlayState MediaPlayerHost::playState() const {
-    if (!widget_) {
-        return PlayState::Stopped;
-    }
-    switch (widget_->player()->playbackState()) {
-        case QMediaPlayer::PlayingState:
-            return PlayState::Playing;
-        case QMediaPlayer::PausedState:
-            return PlayState::Paused;
-        case QMediaPlayer::StoppedState:
-            break;
-    }
-    return PlayState::Stopped;
+    return live() ? live()->playState() : PlayState::Stopped;
 }
 
 QString MediaPlayerHost::positionText() {
-    if (!widget_ || !widget_->hasMedia()) {
-        return {};
-    }
-    return mediaTimeText(widget_->positionMs() / 1000);
+    return live() ? live()->positionText() : QString();
 }
 
 double MediaPlayerHost::position(std::optional<double> seconds) {
-    if (!widget_) {
+    if (!live()) {
         return 0.0;
     }
     if (seconds && std::isfinite(*seconds)) {
         // Bounded so that the conversion to milliseconds cannot overflow.
-        widget_->setPositionMs(qint64(std::clamp(*seconds, 0.0, 1e9) * 1000.0));
+        live()->setPositionMs(qint64(std::clamp(*seconds, 0.0, 1e9) * 1000.0));
     }
-    return double(widget_->positionMs()) / 1000.0;
+    return double(live()->positionMs()) / 1000.0;
 }
 
 int MediaPlayerHost::duration() {
-    return widget_ ? int(widget_->durationMs() / 1000) : 0;
+    return live() ? int(live()->durationMs() / 1000) : 0;
 }
 
 int MediaPlayerHost::volume(std::optional<int> percent) {
-    if (!widget_) {
+    if (!live()) {
         return 0;
     }
     if (percent) {
-        widget_->setVolume(*percent);
+        live()->setVolume(*percent);
     }
-    return widget_->volume();
+    return live()->volume();
 }
 
 bool MediaPlayerHost::autoStart(std::optional<bool> on) {
-    if (!widget_) {
+    if (!live()) {
         return false;
     }
     if (on) {
-        widget_->setAutoStart(*on);
+        live()->setAutoStart(*on);
     }
-    return widget_->autoStart();
+    return live()->autoStart();
 }
 
 QWidget* MediaPlayerHost::window() const {

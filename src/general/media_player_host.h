@@ -6,6 +6,7 @@
 // 0, false or an empty text and writes do nothing; nothing is ever raised.
 
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <optional>
 
@@ -13,7 +14,7 @@ class QWidget;
 
 namespace ovax::general {
 
-class MediaPlayerWidget;
+class MediaComponent;
 
 class MediaPlayerHost {
 public:
@@ -23,7 +24,8 @@ public:
     MediaPlayerHost& operator=(const MediaPlayerHost&) = delete;
 
     // Makes the component as a child of parent at (left, top), width x height; a live
-    // component is closed first. Returns the component's window, nullptr without a parent.
+    // component is closed first. Returns the component's window, nullptr without a parent
+    // or when the media library cannot be loaded.
     // The child id of the callers has no meaning for Qt widgets and is ignored.
     QWidget* create(QWidget* parent, int left = 0, int top = 0, int width = 400, int height = 300,
                     int childId = 0);
@@ -54,7 +56,11 @@ public:
     QWidget* window() const;
 
 private:
-    QPointer<MediaPlayerWidget> widget_;
+    // The component, while its widget lives.
+    MediaComponent* live() const { return widget_ ? component_ : nullptr; }
+
+    QPointer<QWidget> widget_;
+    MediaComponent* component_ = nullptr;
 };
 
 }  // namespace ovax::general

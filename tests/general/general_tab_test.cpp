@@ -23,7 +23,7 @@
 #include "general/general_player.h"
 #include "general/media_fixtures.h"
 #include "general/media_player_host.h"
-#include "general/media_player_widget.h"
+#include "general/media/media_player_widget.h"
 #include "general/playlist_grid.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"

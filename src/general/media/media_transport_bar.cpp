@@ -1,4 +1,4 @@
-#include "general/media_transport_bar.h"
+#include "general/media/media_transport_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "general/media_player_widget.h"
+#include "general/media/media_player_widget.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <QVideoWidget>
 #include <cmath>
 
-#include "general/media_loading.h"
-#include "general/media_transport_bar.h"
+#include "general/media/media_loading.h"
+#include "general/media/media_transport_bar.h"
 
 namespace ovax::general {
 
@@ -110,6 +110,28 @@ void MediaPlayerWidget::play() {
 
 void MediaPlayerWidget::stop() {
     player_->stop();
+}
+
+void MediaPlayerWidget::pause() {
+    if (hasMedia()) {
+        player_->pause();
+    }
+}
+
+MediaPlayerHost::PlayState MediaPlayerWidget::playState() const {
+    switch (player_->playbackState()) {
+        case QMediaPlayer::PlayingState:
+            return MediaPlayerHost::PlayState::Playing;
+        case QMediaPlayer::PausedState:
+            return MediaPlayerHost::PlayState::Paused;
+        case QMediaPlayer::StoppedState:
+            break;
+    }
+    return MediaPlayerHost::PlayState::Stopped;
+}
+
+QString MediaPlayerWidget::positionText() const {
+    return hasMedia() ? mediaTimeText(positionMs() / 1000) : QString();
 }
 
 bool MediaPlayerWidget::hasMedia() const {

@@ -1,4 +1,4 @@
-#include "general/media_loading.h"
+#include "general/media/media_loading.h"
 
 #include <QEventLoop>
 #include <QMediaPlayer>

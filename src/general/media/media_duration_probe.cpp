@@ -1,15 +1,14 @@
-#include "general/media_duration.h"
-
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
 
-#include "general/media_loading.h"
+#include "general/media/media_loading.h"
 
 namespace ovax::general {
 
-int mediaDurationSeconds(const QString& path) {
+// The length, measured with a player of its own that never sounds (general/media_duration.h).
+int measureMediaSeconds(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return 0;
     }

@@ -1,0 +1,20 @@
+// What the program finds in this library (general/media_component.h).
+#include "general/media/media_player_widget.h"
+#include "general/media_component.h"
+
+namespace ovax::general {
+int measureMediaSeconds(const QString& path);  // media_duration_probe.cpp
+}
+
+extern "C" {
+
+__attribute__((visibility("default"))) ovax::general::MediaComponent* ovax_media_make_component(
+    QWidget* parent) {
+    return new ovax::general::MediaPlayerWidget(parent);  // owned by parent
+}
+
+__attribute__((visibility("default"))) int ovax_media_measure_seconds(const QString& path) {
+    return ovax::general::measureMediaSeconds(path);
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+#pragma once
+// The media component lives in a library of its own (general/media), which the program
+// loads when the first component is made or the first media is measured: it brings Qt
+// Multimedia and its own dependencies, which a start-up that shows the show player need
+// not load. MediaPlayerHost and mediaDurationSeconds reach it through this interface.
+
+#include <QString>
+
+#include "general/media_player_host.h"
+
+class QWidget;
+
+namespace ovax::general {
+
+// One component: a widget made as a child of its parent, which owns it.
+class MediaComponent {
+public:
+    virtual QWidget* widget() = 0;
+    virtual void setUrl(const QString& text) = 0;
+    virtual QString url() const = 0;
+    virtual bool setUiMode(const QString& mode) = 0;
+    virtual QString uiMode() const = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual void pause() = 0;
+    virtual MediaPlayerHost::PlayState playState() const = 0;
+    virtual QString positionText() const = 0;  // mm:ss, empty without media
+    virtual qint64 positionMs() const = 0;
+    virtual void setPositionMs(qint64 ms) = 0;
+    virtual qint64 durationMs() const = 0;
+    virtual void setVolume(int percent) = 0;
+    virtual int volume() const = 0;
+    virtual void setAutoStart(bool on) = 0;
+    virtual bool autoStart() const = 0;
+    // Stops and lets go of the media at once; the widget itself goes later.
+    virtual void release() = 0;
+
+protected:
+    ~MediaComponent() = default;  // the widget's parent destroys it
+};
+
+// What the library offers, under the names below.
+using MakeMediaComponent = MediaComponent* (*)(QWidget* parent);
+using MeasureMediaSeconds = int (*)(const QString& path);
+#define OVAX_MEDIA_MAKE_COMPONENT "ovax_media_make_component"
+#define OVAX_MEDIA_MEASURE_SECONDS "ovax_media_measure_seconds"
+
+struct MediaLibrary {
+    MakeMediaComponent makeComponent;
+    MeasureMediaSeconds measureSeconds;
+};
+
+// The library, loaded at the first call from the program's lib/ovax-player folder (beside
+// bin/); nullptr when it cannot be loaded, which is reported once on the error output.
+const MediaLibrary* mediaLibrary();
+
+}  // namespace ovax::general

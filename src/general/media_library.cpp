@@ -1,0 +1,52 @@
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+#include "general/media_component.h"
+#include "general/media_duration.h"
+#include "ui/file_path.h"
+
+namespace ovax::general {
+namespace {
+
+QString libraryPath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../lib/ovax-player/libovax-media.so"));
+}
+
+std::optional<MediaLibrary> load() {
+    const QString path = libraryPath();
+    // Never closed: its widgets and their types live as long as the process.
+    void* handle = ::dlopen(ui::fileSystemPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        std::fprintf(stderr, "ovax: the media component cannot be loaded: %s\n",
+                     why ? why : ui::fileSystemPath(path).c_str());
+        return std::nullopt;
+    }
+    MediaLibrary library{
+        reinterpret_cast<MakeMediaComponent>(::dlsym(handle, OVAX_MEDIA_MAKE_COMPONENT)),
+        reinterpret_cast<MeasureMediaSeconds>(::dlsym(handle, OVAX_MEDIA_MEASURE_SECONDS))};
+    if (library.makeComponent == nullptr || library.measureSeconds == nullptr) {
+        std::fprintf(stderr, "ovax: the media component %s lacks its functions\n",
+                     ui::fileSystemPath(path).c_str());
+        return std::nullopt;
+    }
+    return library;
+}
+
+}  // namespace
+
+const MediaLibrary* mediaLibrary() {
+    static const std::optional<MediaLibrary> library = load();
+    return library ? &*library : nullptr;
+}
+
+int mediaDurationSeconds(const QString& path) {
+    const MediaLibrary* library = mediaLibrary();
+    return library ? library->measureSeconds(path) : 0;
+}
+
+}  // namespace ovax::general
