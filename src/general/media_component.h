@@ -50,8 +50,8 @@ struct MediaLibrary {
     MeasureMediaSeconds measureSeconds;
 };
 
-// The library, loaded at the first call from the program's lib/ovax-player folder (beside
-// bin/); nullptr when it cannot be loaded, which is reported once on the error output.
+// The library, loaded at the first call from the program's lib/ovax-player/plugins folder
+// (beside bin/); nullptr when it cannot be loaded, which is reported once on the error output.
 const MediaLibrary* mediaLibrary();
 
 }  // namespace ovax::general

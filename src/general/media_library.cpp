@@ -13,7 +13,7 @@ namespace {
 
 QString libraryPath() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../lib/ovax-player/libovax-media.so"));
+                           QStringLiteral("/../lib/ovax-player/plugins/libovax-media.so"));
 }
 
 std::optional<MediaLibrary> load() {
