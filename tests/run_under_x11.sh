@@ -24,34 +24,33 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# Waits up to 10 s for CHECK to pass while PID runs; otherwise shows LOG and fails.
+#   wait_for NAME PID LOG CHECK
+wait_for() {
+  tries=0
+  until "$4"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ] || ! kill -0 "$2" 2>/dev/null; then
+      echo "run_under_x11: $1 did not start" >&2
+      cat "$3" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+display_written() { [ -s "$work/display" ]; }
+# The window manager is up once it has announced itself on the root window.
+wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 # Xvfb picks a free display and writes its number to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-tries=0
-until [ -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "run_under_x11: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+wait_for Xvfb "$xvfb_pid" "$work/xvfb.log" display_written
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-# The window manager is up once it has announced itself on the root window.
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$wm_pid" 2>/dev/null; then
-    echo "run_under_x11: openbox did not start" >&2
-    cat "$work/openbox.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+wait_for openbox "$wm_pid" "$work/openbox.log" wm_announced
 
 QT_QPA_PLATFORM=xcb "$@"

@@ -98,8 +98,8 @@ int runApplication(int argc, char** argv) {
         desktopControls.emplace(window, general);
         desktopControls->start();
     });
-    // The icon is read once the image plug-ins are in (ImagePluginsWarmUp); every window of
-    // the program takes it.
+    // The icon is read once the image plug-ins are in (warmUpPictures); every window of the
+    // program takes it.
     QApplication::setWindowIcon(programIcon());
     window.show();
     app.exec();

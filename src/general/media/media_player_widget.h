@@ -30,7 +30,6 @@ public:
     void pause() override;
     MediaPlayerHost::PlayState playState() const override;
     QString positionText() const override;
-    bool hasMedia() const;
     qint64 positionMs() const override;
     void setPositionMs(qint64 ms) override;
     qint64 durationMs() const override;
@@ -40,9 +39,9 @@ public:
     bool autoStart() const override { return autoStart_; }
     void release() override;
 
-    QMediaPlayer* player() const { return player_; }
-
 private:
+    bool hasMedia() const;
+
     QMediaPlayer* player_;
     QAudioOutput* output_;
     QVideoWidget* video_;
