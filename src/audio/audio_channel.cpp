@@ -33,6 +33,17 @@ std::uint32_t AudioChannel::load(const std::string& path) {
     return stream_;
 }
 
+void AudioChannel::adopt(std::uint32_t handle) {
+    if (handle != stream_) {
+        Backend::instance().freeStream(stream_);
+        stream_ = handle;
+    }
+}
+
+bool AudioChannel::playing() {
+    return Backend::instance().isPlaying(stream_);
+}
+
 bool AudioChannel::play(bool restart) {
     return Backend::instance().play(stream_, restart);
 }

@@ -21,12 +21,17 @@ public:
 
     // Opens a file (UTF-8 path), frees the stream this channel held; 0 when it cannot.
     std::uint32_t load(const std::string& path);
+    // Takes over a stream that Backend::load opened elsewhere (on a worker thread, say),
+    // freeing the one this channel held.
+    void adopt(std::uint32_t handle);
     bool play(bool restart);
     bool pause();
     void stop();
     bool setVolume(int percent);  // 0..100, ramped by the engine
     int volume();                 // the last volume set; -1 when there is no valid stream
     bool valid();                 // false when empty or stale (the backend was freed)
+    // True while the stream is asked to play and has not run out.
+    bool playing();
     std::int32_t getLength();     // -1 when there is no valid stream
     std::int32_t getPosition();   // -1 when there is no valid stream
     bool setPosition(std::int32_t bytes);

@@ -42,6 +42,12 @@ bool Backend::isValid(std::uint32_t handle) {
     return find(handle) != nullptr;
 }
 
+bool Backend::isPlaying(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    const auto stream = find(handle);
+    return stream && stream->requested() == Transport::Playing;
+}
+
 std::uint32_t Backend::load(const std::string& path) {
     auto decoder = Decoder::open(path);
     if (!decoder) {

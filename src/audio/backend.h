@@ -36,6 +36,8 @@ public:
     // 512 magnitudes of the last 1024 frames (Hann window); false when the handle is not valid.
     bool frequencyData(std::uint32_t handle, std::array<float, kSpectrumBins>& out);
     bool isValid(std::uint32_t handle);
+    // Asked to play and not yet run out (the callback stops a stream at its end).
+    bool isPlaying(std::uint32_t handle);
     bool deviceOpen();
     // Ends every stream and closes the device; the next load starts afresh.
     void freeAll();

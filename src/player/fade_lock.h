@@ -1,7 +1,7 @@
 #pragma once
-// FadeLock: makes the fade-in runs of the show channel follow one another. The start-up
-// sequence creates it once; every fade-in worker keeps a reference for as long as it runs,
-// so the lock outlives the last worker even when the program ends during a fade-in.
+// FadeLock: the start-up sequence creates it once, for whatever ramps the show channel.
+// The transport's ramps run on the UI thread, one at a time by construction, and need no
+// lock of their own; a ramp from another thread would take this one.
 
 #include <memory>
 #include <mutex>

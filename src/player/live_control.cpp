@@ -13,6 +13,7 @@
 #include "player/player_panel.h"
 #include "player/player_state.h"
 #include "player/time_points.h"
+#include "player/transport.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 
@@ -43,18 +44,18 @@ LiveControl::LiveControl(PlayerController& player, QObject* parent)
 }
 
 LiveStatus LiveControl::status() const {
-    PlayerState& state = player_.state();
-    PlayerPanel& panel = player_.panel();
-    if (state.playFace() == PlayFace::Pause) {
+    // As the host hears it: a row switching to the next or changing its pass plays on.
+    const Transport& transport = player_.transport();
+    if (transport.sounding()) {
         return LiveStatus::Playing;
     }
-    // Paused: the stop button still stops, the host-mode button waits for the resume. A
-    // row that ended keeps both enabled; a stopped player has neither.
-    if (state.currentRow() >= 1 && panel.stopButton()->isEnabled() &&
-        !panel.hostModeButton()->isEnabled()) {
-        return LiveStatus::Paused;
+    switch (transport.phase()) {
+        case Phase::Paused:
+        case Phase::PausingOut:
+            return LiveStatus::Paused;
+        default:
+            return LiveStatus::Stopped;
     }
-    return LiveStatus::Stopped;
 }
 
 int LiveControl::currentRow() const {
@@ -213,13 +214,11 @@ bool LiveControl::seekTo(qint64 us) {
         return false;
     }
     // What the slider's release does, at the very place asked for rather than at one of the
-    // slider's whole steps: the jump, then a fade-in. The slider follows at its next tick.
-    audio::AudioChannel& channel = player_.showChannel();
-    const qint64 length = channel.getLength();
+    // slider's whole steps. The slider follows at its next tick.
+    const qint64 length = player_.showChannel().getLength();
     const qint64 target =
         std::clamp<qint64>(us * kStreamBytesPerSecond / kMicrosPerSecond, 0, length - 1);
-    channel.setPosition(static_cast<std::int32_t>(target & ~qint64{audio::kBytesPerFrame - 1}));
-    player_.fades().FadeIn();
+    player_.transport().seekTo(target & ~qint64{audio::kBytesPerFrame - 1});
     return true;
 }
 

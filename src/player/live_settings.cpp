@@ -1,6 +1,5 @@
 #include "player/live_settings.h"
 
-#include <QThread>
 #include <algorithm>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "player/player_panel.h"
 #include "player/player_state.h"
 #include "player/show_loader.h"
+#include "player/transport.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "ui/spin_edit.h"
@@ -16,8 +16,6 @@
 
 namespace ovax::player {
 namespace {
-
-constexpr unsigned long kHostStepMs = 8;
 
 enum class Effect { None, SongVolume, HostVolume };
 
@@ -31,29 +29,7 @@ struct SpinRule {
 }  // namespace
 
 void LiveSettings::ToggleHostMode() {
-    PlayerState& state = parts_.state;
-    audio::AudioChannel& channel = parts_.showChannel();
-    const int host = state.hostVolume();
-    const int song = state.songVolume();
-    const bool lowering = state.hostFace() == HostFace::Off;
-    state.setHostFace(lowering ? HostFace::On : HostFace::Off);
-    // A fade-out under way keeps going down, and a row that is not playing stays silent;
-    // the face says what the next fade-in aims at.
-    if (parts_.fadingOut > 0 || state.playFace() != PlayFace::Pause) {
-        return;
-    }
-    // The click wins over a fade-in still rising: it would raise the music over the host.
-    parts_.gate->endFadeIns();
-    // From where the volume is (a fade-in may have been part way up) to the host volume,
-    // or back to the song volume, one percent every 8 ms.
-    const int target = lowering ? std::min(host, song) : song;
-    const int heard = channel.volume();
-    int volume = heard >= 0 ? heard : (lowering ? song : host);
-    while (volume != target) {
-        volume += volume < target ? 1 : -1;
-        channel.setVolume(volume);
-        QThread::msleep(kHostStepMs);
-    }
+    transport_.toggleHostMode();
 }
 
 void LiveSettings::SpinSetting(ui::SpinEdit* edit, int direction) {
@@ -95,11 +71,9 @@ void LiveSettings::SpinSetting(ui::SpinEdit* edit, int direction) {
     // host mode ends (or at once when it is lower), a new host volume never lifts the
     // music above the song volume.
     const bool hostMode = parts_.state.hostFace() == HostFace::On;
-    if (rule.effect == Effect::SongVolume && showOpen) {
-        parts_.showChannel().setVolume(hostMode ? std::min(changed, parts_.state.hostVolume())
-                                                : changed);
-    } else if (rule.effect == Effect::HostVolume && hostMode) {
-        parts_.showChannel().setVolume(std::min(changed, parts_.state.songVolume()));
+    if ((rule.effect == Effect::SongVolume && showOpen) ||
+        (rule.effect == Effect::HostVolume && hostMode)) {
+        transport_.volumesChanged();
     }
 }
 

@@ -10,14 +10,16 @@ class SpinEdit;
 
 namespace ovax::player {
 
+class Transport;
+
 class LiveSettings {
 public:
-    explicit LiveSettings(PlayerParts& parts) : parts_(parts) {}
+    LiveSettings(PlayerParts& parts, Transport& transport)
+        : parts_(parts), transport_(transport) {}
 
-    // 主持模式按钮: ramps the volume between the song and the host volume, 8 ms a percent,
-    // on the UI thread without letting events run. The ramp starts where the volume is and
-    // ends a fade-in still rising; during a fade-out, or when no row plays, only the face
-    // changes.
+    // 主持模式按钮: the transport ramps the volume between the song and the host volume,
+    // 8 ms a percent, from where it is; during a fade-out, or when no row plays, only the
+    // face changes.
     void ToggleHostMode();
     // A spinner press on one of the five spin edits, direction +1 or -1.
     void SpinSetting(ui::SpinEdit* edit, int direction);
@@ -30,6 +32,7 @@ public:
 
 private:
     PlayerParts& parts_;
+    Transport& transport_;
 };
 
 }  // namespace ovax::player

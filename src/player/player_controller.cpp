@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <chrono>
 
 #include "player/info_group.h"
 #include "player/live_control.h"
@@ -12,14 +11,11 @@
 #include "player/player_panel.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
+#include "ui/prompts.h"
 #include "ui/spin_edit.h"
+#include "ui/window_flags.h"
 
 namespace ovax::player {
-namespace {
-// A fade-in ends within one step once told to; this only guards against a stuck system.
-constexpr std::chrono::seconds kFadeInEndLimit{2};
-}  // namespace
-
 PlayerController::PlayerController(PlayerPanel& panel,
                                    std::shared_ptr<audio::AudioChannel> showChannel,
                                    QObject* parent)
@@ -27,17 +23,23 @@ PlayerController::PlayerController(PlayerPanel& panel,
       panel_(panel),
       state_(panel),
       loader_(panel, state_, *showChannel),
-      parts_{panel,  state_, loader_, std::move(showChannel), state_.sharedGate(),
+      parts_{panel, state_, loader_, std::move(showChannel),
              nullptr},  // FadeLock comes from the start-up sequence
-      fades_(parts_),
-      transport_(parts_, fades_),
-      loop_(parts_, fades_),
-      settings_(parts_),
-      progress_(parts_, fades_) {
+      transport_(parts_),
+      loop_(parts_, transport_),
+      settings_(parts_, transport_),
+      progress_(parts_, transport_) {
+    // Whatever closes the show ends the music with a short ramp first, and nothing the
+    // transport had pending survives the close.
+    loader_.setBeforeReset([this] { transport_.silenceForReset(); });
     live_ = new LiveControl(*this, this);
     new PlayerKeys(*live_, panel_, this);
-    connect(panel_.openButton(), &QAbstractButton::clicked, this,
-            [this] { loader_.openFromButton(); });
+    connect(panel_.openButton(), &QAbstractButton::clicked, this, [this] {
+        if (mayEndMusic(QStringLiteral("正在播放。打开另一个节目会停止播放，要停止吗？"),
+                        QStringLiteral("停止并打开"))) {
+            loader_.openFromButton();
+        }
+    });
     // A click on a data row moves the current cell; that describes the row in the tooltip.
     connect(panel_.grid(), &QTableWidget::currentCellChanged, this,
             [this] { loader_.describeCurrentRow(); });
@@ -46,7 +48,7 @@ PlayerController::PlayerController(PlayerPanel& panel,
             [this] { live_->startCurrentRow(); });
     connect(panel_.playPauseButton(), &QAbstractButton::clicked, this,
             [this] { live_->playPause(); });
-    connect(panel_.stopButton(), &QAbstractButton::clicked, this, [this] { transport_.Stop(); });
+    connect(panel_.stopButton(), &QAbstractButton::clicked, this, [this] { live_->stop(); });
     connect(panel_.clearFormatButton(), &QAbstractButton::clicked, this,
             [this] { transport_.ClearColouring(); });
     connect(panel_.hostModeButton(), &QAbstractButton::clicked, this,
@@ -64,9 +66,7 @@ PlayerController::PlayerController(PlayerPanel& panel,
     progressSlider_->installEventFilter(this);
 }
 
-PlayerController::~PlayerController() {
-    endFadeIns();
-}
+PlayerController::~PlayerController() = default;
 
 void PlayerController::setFadeLock(SharedFadeLock lock) {
     if (lock) {
@@ -74,18 +74,26 @@ void PlayerController::setFadeLock(SharedFadeLock lock) {
     }
 }
 
+bool PlayerController::mayEndMusic(const QString& question, const QString& goOnButton) {
+    if (!transport_.sounding()) {
+        return true;
+    }
+    QWidget* window = panel_.window();
+    ui::setStaysOnTop(window, false);
+    const int answer =
+        ui::prompts().choose(window, question, QStringLiteral("提示"), ui::Icon::Question,
+                             {QStringLiteral("继续播放"), goOnButton});
+    ui::setStaysOnTop(window, true);
+    return answer == 1;
+}
+
 void PlayerController::startUp() {
     loader_.setUpGrid();
     loader_.openAtStartup();
 }
 
-void PlayerController::endFadeIns() {
-    parts_.gate->takeOver();
-    parts_.gate->waitForWorkers(kFadeInEndLimit);
-}
-
 void PlayerController::shutDown() {
-    endFadeIns();
+    transport_.silenceForReset();
     // Nothing may tick against the stream that the shutdown releases next.
     panel_.loopTimer()->stop();
     panel_.progressTimer()->stop();

@@ -3,10 +3,10 @@
 // its parts, and connects the panel's controls and timers to them.
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 #include "player/fade_lock.h"
-#include "player/fades.h"
 #include "player/live_settings.h"
 #include "player/loop_scheduler.h"
 #include "player/player_parts.h"
@@ -30,7 +30,6 @@ public:
     // showChannel is shared so that a fade-in worker can keep it alive while it runs.
     PlayerController(PlayerPanel& panel, std::shared_ptr<audio::AudioChannel> showChannel,
                      QObject* parent = nullptr);
-    // Ends the fade-ins still running (they stop at their next step) and waits for them.
     ~PlayerController() override;
 
     PlayerPanel& panel() { return panel_; }
@@ -40,18 +39,20 @@ public:
     LoopScheduler& loopScheduler() { return loop_; }
     LiveSettings& liveSettings() { return settings_; }
     Progress& progress() { return progress_; }
-    Fades& fades() { return fades_; }
     // The keyboard's and the desktop's way in: buttons only while enabled, one GO guard.
     LiveControl& live() { return *live_; }
     audio::AudioChannel& showChannel() { return *parts_.channel; }
     const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const { return parts_.channel; }
 
+    // Before an action that ends the music (the editor, another show): while a row sounds
+    // the host is asked, and the default answer keeps it playing. True to go on.
+    bool mayEndMusic(const QString& question, const QString& goOnButton);
+
     // Right after the last step of the start-up sequence: the grid, then the show named
     // on the command line (the window title holds it).
     void startUp();
-    // The program is about to end: fades and pass changes stop at their next step, and
-    // every handler letting events run returns.
-    void cancelFades() { parts_.gate->takeOver(); }
+    // The program is about to end: the music ends with a short ramp, nothing is pending.
+    void cancelFades() { transport_.silenceForReset(); }
     // Step 3 of the shutdown sequence: fade-ins end, the timers stop, the show closes.
     void shutDown();
 
@@ -67,13 +68,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void endFadeIns();
-
     PlayerPanel& panel_;
     PlayerState state_;
     ShowLoader loader_;
     PlayerParts parts_;
-    Fades fades_;
     Transport transport_;
     LoopScheduler loop_;
     LiveSettings settings_;

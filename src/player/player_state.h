@@ -6,17 +6,14 @@
 
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 #include "player/player_panel.h"
-#include "player/transport_gate.h"
 
 namespace ovax::player {
 
 class PlayerState {
 public:
-    explicit PlayerState(PlayerPanel& panel)
-        : panel_(panel), gate_(std::make_shared<TransportGate>()) {}
+    explicit PlayerState(PlayerPanel& panel) : panel_(panel) {}
 
     // 当前环节标签: the current row number as text; "0" = no row chosen yet.
     QString currentRowText() const;
@@ -49,21 +46,10 @@ public:
     HostFace hostFace() const;  // HostFace
     void setHostFace(HostFace face);
 
-    // Who owns the transport (see transport_gate.h); shared with the fade-in workers.
-    TransportGate& gate() { return *gate_; }
-    const std::shared_ptr<TransportGate>& sharedGate() const { return gate_; }
-    // The loop timer is off only for the length of a pass change (a repeat or the final
-    // stop); an operation that takes over meanwhile and keeps the loop timer as it was
-    // (pause, stop) starts it again.
-    bool loopTimerHeld() const { return loopTimerHeld_; }
-    void setLoopTimerHeld(bool held) { loopTimerHeld_ = held; }
-
 private:
     PlayerPanel& panel_;
     int passesDone_ = 0;
     std::int32_t pausePosition_ = 0;
-    std::shared_ptr<TransportGate> gate_;
-    bool loopTimerHeld_ = false;
 };
 
 }  // namespace ovax::player

@@ -6,6 +6,7 @@
 #include "audio/bar_spectrum_view.h"
 #include "player/player_panel.h"
 #include "player/player_state.h"
+#include "player/transport.h"
 
 namespace ovax::player {
 namespace {
@@ -43,14 +44,8 @@ void Progress::Seek() {
     if (maximum <= 0 || length <= 0) {
         return;  // a slider without range (no stream, or under a second) has nowhere to go
     }
-    channel.setPosition(
-        static_cast<std::int32_t>(static_cast<double>(slider.value()) / maximum * length));
-    // A playing row whose stream has run out (played or sought to its end) plays again from
-    // the new place; the host hears what the face shows.
-    if (parts_.state.playFace() == PlayFace::Pause) {
-        channel.play(false);
-    }
-    fades_.FadeIn();
+    transport_.seekTo(static_cast<std::int64_t>(static_cast<double>(slider.value()) / maximum *
+                                                length));
 }
 
 void Progress::SpectrumTick() {

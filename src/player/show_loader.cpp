@@ -69,13 +69,13 @@ void ShowLoader::LoadRowSettings(int n) {
 // Leaves the other values of the 播放信息 group, PausePosition, the host-mode face and the
 // progress slider as they are.
 void ShowLoader::ResetPlayer() {
-    // A fade or a pass change still running lets go of the player, and fade-ins end.
-    state_.gate().takeOver();
-    state_.setLoopTimerHeld(false);
+    if (beforeReset_) {
+        beforeReset_();
+    }
     engine().closeAlias(kShowAlias);
     panel_.grid()->setGridRowCount(1);
     state_.setCurrentRow(QStringLiteral("0"));
-    showChannel_.freeBackend();  // any playback ends at once, without a fade
+    showChannel_.freeBackend();  // the music has ended with the transport's short ramp
     state_.setPassesDone(0);
     panel_.spectrumTimer()->stop();
     panel_.progressTimer()->stop();

@@ -4,6 +4,7 @@
 // 播放信息 group. The show is held by the table engine under the alias "opened".
 
 #include <QString>
+#include <functional>
 #include <string>
 
 namespace ovax::audio {
@@ -31,6 +32,8 @@ public:
     void LoadRowSettings(int n);
     // Closes the show and returns the player to its empty state (see show_loader.cpp).
     void ResetPlayer();
+    // Runs first in every ResetPlayer: the transport ends the music and what it had pending.
+    void setBeforeReset(std::function<void()> beforeReset) { beforeReset_ = std::move(beforeReset); }
     void FillPlayerGrid();
     // The row tooltip text for record n: every field of the row, one per line.
     QString ShowRowInfo(int n);
@@ -58,6 +61,7 @@ private:
     PlayerPanel& panel_;
     PlayerState& state_;
     audio::AudioChannel& showChannel_;
+    std::function<void()> beforeReset_;
 };
 
 }  // namespace ovax::player

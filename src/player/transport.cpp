@@ -1,12 +1,15 @@
 #include "player/transport.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "audio/audio_channel.h"
+#include "audio/backend.h"
 #include "player/player_panel.h"
 #include "player/player_state.h"
 #include "player/show_loader.h"
@@ -17,15 +20,74 @@
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
 
+// What each event does in each phase. "fade out" ramps from the volume sounding to 0 at
+// the fade-out pace; "fade in" ramps from it to the song volume (the host volume in host
+// mode) at the fade-in pace; a ramp already running in the same direction simply goes on.
+//
+// phase          | Play/Pause            | Stop            | choose row r      | seek
+// ---------------+-----------------------+-----------------+-------------------+----------------
+// Stopped, Ended | start the current row | -               | open r, start it  | -
+// Paused         | resume at the pause   | stop            | open r, start it  | pause there
+// FadingIn       | fade out, pause       | fade out, stop  | open r, switch    | jump, ramp on
+// Playing        | fade out, pause       | fade out, stop  | open r, switch    | jump, fade in
+// PausingOut     | fade in again (resume)| fade out, stop  | open r, switch    | jump, fade on
+// StoppingOut    | then start again      | -               | open r, switch    | -
+// Switching      | - (the switch goes on)| stop on r       | switch to r       | -
+// Repeating      | pause at start point  | fade out, stop  | open r, switch    | jump, fade in
+// FinalStopping  | then start again      | fade out, stop  | open r, switch    | jump, fade in
+//
+// phase          | host mode         | pass ended          | stream ran out     | ramp done
+// ---------------+-------------------+---------------------+--------------------+-------------
+// FadingIn       | face, ramp to it  | fade out: repeat or | next pass from the | Playing
+// Playing        | face, ramp to it  |   final stop        |   start, or ended  | -
+// PausingOut     | -                 | -                   | paused at the end  | Paused
+// StoppingOut    | -                 | -                   | stopped now        | Stopped
+// Switching      | -                 | -                   | switch now         | start r
+// Repeating      | face only         | -                   | repeat now         | next pass
+// FinalStopping  | face only         | -                   | ended now          | Ended
+// silent phases  | face only (ended) | -                   | -                  | -
+//
+// A song that cannot be opened (missing, not a regular file, undecodable, or not open
+// within the time limit) is refused with a message, and what was playing goes on
+// untouched. The general player's start stops the show at once in every phase; closing
+// the show (the editor, another show, the end) ends it with a short ramp.
+
 namespace ovax::player {
 namespace {
 constexpr int kLoopPeriodMs = 100;
 constexpr int kProgressPeriodMs = 500;
 constexpr int kSpectrumPeriodMs = 100;
+// Host mode moves one percent every 8 ms.
+constexpr int kHostPaceMs = 8;
+// The ramp that ends the music when the show is closed under it: short, but no cut.
+constexpr int kResetRampMs = 40;
 const QString kMissingFileText = QStringLiteral("当前文件不存在，请检查播放列表。");
-const QString kMissingFileTitle = QStringLiteral("错误");
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kRefusedText = QStringLiteral("无法播放这首歌曲：%1。\n%2");
 const QString kNoRow = QStringLiteral("0");
+const QString kNoEndPoint = QStringLiteral("00:00");
+
+int pace(int fadeMs, int volume) {
+    return volume > 0 ? std::max(0, fadeMs / volume) : 0;
+}
+
 }  // namespace
+
+const char* phaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Stopped: return "Stopped";
+        case Phase::Paused: return "Paused";
+        case Phase::Ended: return "Ended";
+        case Phase::FadingIn: return "FadingIn";
+        case Phase::Playing: return "Playing";
+        case Phase::PausingOut: return "PausingOut";
+        case Phase::StoppingOut: return "StoppingOut";
+        case Phase::Switching: return "Switching";
+        case Phase::Repeating: return "Repeating";
+        case Phase::FinalStopping: return "FinalStopping";
+    }
+    return "?";
+}
 
 void stopDisplay(PlayerParts& parts) {
     parts.panel.progressTimer()->stop();
@@ -33,124 +95,294 @@ void stopDisplay(PlayerParts& parts) {
     parts.panel.blankSpectrum();
 }
 
-void releaseLoopTimer(PlayerParts& parts) {
-    if (parts.state.loopTimerHeld()) {
-        parts.state.setLoopTimerHeld(false);
-        parts.panel.loopTimer()->start(kLoopPeriodMs);
+Transport::Transport(PlayerParts& parts, QObject* parent)
+    : QObject(parent),
+      parts_(parts),
+      ramp_([&parts]() -> audio::AudioChannel& { return parts.showChannel(); }, this),
+      opener_(this) {}
+
+int Transport::fadeOutPace() const {
+    return pace(parts_.state.fadeOutMs(), parts_.state.songVolume());
+}
+
+int Transport::fadeInPace(int target) const {
+    return pace(parts_.state.fadeInMs(), target);
+}
+
+int Transport::fadeInTarget() const {
+    const int song = parts_.state.songVolume();
+    return parts_.state.hostFace() == HostFace::On ? std::min(song, parts_.state.hostVolume())
+                                                   : song;
+}
+
+bool Transport::sounding() const {
+    switch (phase_) {
+        case Phase::FadingIn:
+        case Phase::Playing:
+        case Phase::Switching:
+        case Phase::Repeating:
+            return true;
+        case Phase::StoppingOut:
+        case Phase::FinalStopping:
+            return pendingRestart_ || phase_ == Phase::FinalStopping;
+        default:
+            return false;
     }
 }
 
-bool Transport::rowFileExists(const QString& rowNumber) {
-    return QFileInfo::exists(parts_.loader.RowFilePath(rowNumber));
+void Transport::setPhase(Phase phase) {
+    if (phase_ != phase) {
+        phase_ = phase;
+        emit phaseChanged(phase);
+    }
 }
 
 void Transport::missingFileWarning() {
     QWidget* window = parts_.panel.window();
     ui::setStaysOnTop(window, false);
-    ui::prompts().message(window, kMissingFileText, kMissingFileTitle, ui::Icon::Warning);
+    ui::prompts().message(window, kMissingFileText, kErrorTitle, ui::Icon::Warning);
     ui::setStaysOnTop(window, true);
 }
 
+void Transport::refuseSong(const QString& why, const QString& path) {
+    if (why == missingFileReason()) {
+        missingFileWarning();
+        return;
+    }
+    QWidget* window = parts_.panel.window();
+    ui::setStaysOnTop(window, false);
+    ui::prompts().message(window, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
+    ui::setStaysOnTop(window, true);
+}
+
+// ---- the host's actions ----------------------------------------------------------------
+
 void Transport::PlayPause() {
     PlayerState& state = parts_.state;
+    switch (phase_) {
+        case Phase::Stopped:
+        case Phase::Paused:
+        case Phase::Ended:
+            break;  // a start, below
+        case Phase::FadingIn:
+        case Phase::Playing:
+            parts_.loader.LoadRowSettings(state.currentRow());
+            state.setPlayFace(PlayFace::Play);
+            parts_.panel.hostModeButton()->setEnabled(false);
+            fadeOutThen(Phase::PausingOut);
+            return;
+        case Phase::Repeating:
+            // The pass has ended: the pause stands at the start point of the next one.
+            pauseAtStart_ = true;
+            state.setPlayFace(PlayFace::Play);
+            parts_.panel.hostModeButton()->setEnabled(false);
+            setPhase(Phase::PausingOut);
+            return;
+        case Phase::PausingOut:
+            // Resumed before the fade-out ended: the song goes on where it is heard.
+            state.setPlayFace(PlayFace::Pause);
+            parts_.panel.hostModeButton()->setEnabled(true);
+            if (pauseAtStart_) {
+                pauseAtStart_ = false;
+                setPhase(Phase::Repeating);  // the pass change goes on as it was
+                return;
+            }
+            setPhase(Phase::FadingIn);
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+            return;
+        case Phase::StoppingOut:
+        case Phase::FinalStopping:
+            // The fade-out is heard to its end, then the row starts again.
+            pendingRestart_ = true;
+            state.setPlayFace(PlayFace::Pause);
+            return;
+        case Phase::Switching:
+            return;  // the chosen row is on its way; nothing undoes the switch
+    }
+    if (opener_.busy()) {
+        return;  // a start is on its way
+    }
     if (state.currentRowText() == kNoRow) {
         // The first press after loading a show plays row 1.
-        parts_.gate->takeOver();
         state.setCurrentRow(QStringLiteral("1"));
-        parts_.showChannel().load(
-            ui::fileSystemPath(parts_.loader.RowFilePath(QStringLiteral("1"))));
-        parts_.showChannel().setVolume(0);
-        if (!fades_.letEventsRun()) {
-            return;
-        }
+        loadedRow_ = 0;
     }
     if (state.songName().isEmpty()) {
         return;
     }
-    // The file is needed to start it; a row already playing can be paused even when its
-    // file has gone meanwhile.
-    const bool starting = state.playFace() == PlayFace::Play;
-    if (starting && !rowFileExists(state.currentRowText())) {
-        missingFileWarning();
+    const int row = state.currentRow();
+    parts_.loader.LoadRowSettings(row);
+    if (loadedRow_ == row && parts_.showChannel().valid()) {
+        startLoaded(phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
         return;
     }
-    parts_.loader.LoadRowSettings(state.currentRow());
-    if (starting) {
-        startPlaying();
-    } else {
-        pause();
-    }
-}
-
-void Transport::startPlaying() {
-    PlayerState& state = parts_.state;
-    PlayerPanel& panel = parts_.panel;
-    audio::AudioChannel& channel = parts_.showChannel();
-    parts_.gate->takeOver();
-    state.setLoopTimerHeld(false);
-
-    state.setPlayFace(PlayFace::Pause);
-    panel.stopButton()->setEnabled(true);
-    panel.hostModeButton()->setEnabled(true);
-    state.setHostFace(HostFace::Off);
-    if (!channel.valid()) {
-        // The general player measured a file meanwhile and freed the backend: the stream
-        // this channel held is gone, so the row's file is opened again.
-        channel.load(ui::fileSystemPath(parts_.loader.RowFilePath(state.currentRowText())));
-        channel.setVolume(0);
-    }
-    panel.progressSlider()->setMaximum(channel.getLength() / audio::BYTES_PER_SECOND);
-    // Every start is a fade-in from silence, whatever a spin edit set while it stood.
-    channel.setVolume(0);
-    channel.play(true);
-    ui::Grid& grid = *panel.grid();
-    const int row = grid.currentGridRow();
-    if (row >= 1) {
-        grid.setCellBackground(row, kColumnNumber, row, kColumnSong,
-                               ui::colourFromBgr(ROW_PLAYED_COLOUR));
-    }
-    const std::int32_t start = StartBytes(state.startText());
-    channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
-    fades_.FadeIn();
-    panel.loopTimer()->start(kLoopPeriodMs);
-    panel.progressTimer()->start(kProgressPeriodMs);
-    panel.spectrumTimer()->start(kSpectrumPeriodMs);
-}
-
-void Transport::pause() {
-    PlayerState& state = parts_.state;
-    parts_.gate->takeOver();
-    releaseLoopTimer(parts_);  // pausing leaves the loop timer running
-    state.setPlayFace(PlayFace::Play);
-    parts_.panel.hostModeButton()->setEnabled(false);
-    if (!fades_.FadeOut()) {
-        return;
-    }
-    parts_.showChannel().pause();
-    state.setPausePosition(parts_.showChannel().getPosition());
-    stopDisplay(parts_);
+    // The stream is not there (the general player freed the backend meanwhile, or no row
+    // was loaded yet): the song is opened again.
+    openRow(row, phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
 }
 
 void Transport::Stop() {
     PlayerState& state = parts_.state;
-    parts_.gate->takeOver();
-    releaseLoopTimer(parts_);  // so does stopping
+    pendingRestart_ = false;
+    switch (phase_) {
+        case Phase::Stopped:
+        case Phase::Paused:
+        case Phase::Ended:
+            opener_.cancel();
+            parts_.showChannel().stop();
+            finishStop();
+            return;
+        case Phase::Switching:
+            // The chosen row becomes the current one: Play then plays it, not the old row.
+            if (pendingHandle_ != 0) {
+                audio::Backend::instance().freeStream(pendingHandle_);
+                pendingHandle_ = 0;
+            }
+            if (pendingRow_ >= 1) {
+                state.setCurrentRow(QString::number(pendingRow_));
+                parts_.loader.LoadRowSettings(pendingRow_);
+            }
+            break;
+        case Phase::StoppingOut:
+            opener_.cancel();
+            return;
+        default:
+            break;
+    }
+    opener_.cancel();
+    pauseAtStart_ = false;
     state.setPlayFace(PlayFace::Play);
-    if (!fades_.FadeOut()) {
+    fadeOutThen(Phase::StoppingOut);
+}
+
+void Transport::ChooseRow() {
+    ui::Grid& grid = *parts_.panel.grid();
+    const int row = grid.currentGridRow();
+    if (row < 1 || grid.cellText(row, kColumnSong).isEmpty()) {
         return;
     }
-    parts_.showChannel().stop();
-    state.setPausePosition(0);
-    parts_.panel.stopButton()->setEnabled(false);
-    parts_.panel.hostModeButton()->setEnabled(false);
-    state.setPositionText(QStringLiteral("00:00"));
-    stopDisplay(parts_);
+    openRow(row, StartKind::Chosen);
 }
+
+void Transport::toggleHostMode() {
+    PlayerState& state = parts_.state;
+    const bool lowering = state.hostFace() == HostFace::Off;
+    state.setHostFace(lowering ? HostFace::On : HostFace::Off);
+    if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
+        return;  // a fade-out goes on down; the face says what the next fade-in aims at
+    }
+    // From where the volume is (a fade-in may be part way up) to the host volume, or back
+    // to the song volume, one percent every 8 ms.
+    setPhase(Phase::FadingIn);
+    ramp_.start(fadeInTarget(), kHostPaceMs, [this] { rampDone(); });
+}
+
+void Transport::seekTo(std::int64_t bytes) {
+    audio::AudioChannel& channel = parts_.showChannel();
+    const auto place = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        bytes, 0, std::numeric_limits<std::int32_t>::max()));
+    switch (phase_) {
+        case Phase::Stopped:
+        case Phase::Ended:
+        case Phase::StoppingOut:
+        case Phase::Switching:
+            return;  // nothing plays there, or it is on its way out
+        case Phase::Paused:
+            // The resume starts where the host put it.
+            channel.setPosition(place);
+            parts_.state.setPausePosition(channel.getPosition());
+            break;
+        case Phase::PausingOut:
+        case Phase::FadingIn:
+            channel.setPosition(place);  // the ramp under way goes on
+            break;
+        case Phase::Playing:
+        case Phase::Repeating:
+        case Phase::FinalStopping:
+            // The jump is heard as a fade-in; a pass change under way is called off.
+            pendingRestart_ = false;
+            channel.setVolume(0);
+            channel.setPosition(place);
+            channel.play(false);  // a stream that had run out plays again from there
+            setPhase(Phase::FadingIn);
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+            break;
+    }
+    emit jumped();
+}
+
+void Transport::volumesChanged() {
+    if (phase_ == Phase::Playing) {
+        ramp_.cancel();
+        parts_.showChannel().setVolume(fadeInTarget());
+    } else if (phase_ == Phase::FadingIn) {
+        ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+    }
+}
+
+// ---- the loop scheduler's events --------------------------------------------------------
+
+void Transport::passEnded(bool lastPass, SliderAfterStop slider) {
+    if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
+        return;
+    }
+    finalSlider_ = slider;
+    fadeOutThen(lastPass ? Phase::FinalStopping : Phase::Repeating);
+}
+
+bool Transport::streamRanOut() {
+    switch (phase_) {
+        case Phase::Stopped:
+        case Phase::Paused:
+        case Phase::Ended:
+            return false;
+        default:
+            return !parts_.showChannel().playing();
+    }
+}
+
+void Transport::streamEnded() {
+    PlayerState& state = parts_.state;
+    if (!parts_.showChannel().valid()) {
+        // The stream is gone (the backend was freed under it): nothing more can sound.
+        ramp_.cancel();
+        finishStop();
+        return;
+    }
+    switch (phase_) {
+        case Phase::FadingIn:
+        case Phase::Playing: {
+            // The end of the stream ends the pass, also where the mark lies beyond it.
+            const int loops = state.loopCount();
+            const bool hasEndPoint = state.endText() != kNoEndPoint;
+            ramp_.cancel();
+            if (loops >= 2 && state.passesDone() + 1 < loops) {
+                finishRepeat();
+            } else {
+                finalSlider_ = (loops == 1 || (loops >= 2 && hasEndPoint)) ? SliderAfterStop::Reset
+                                                                           : SliderAfterStop::Keep;
+                finishFinalStop();
+            }
+            return;
+        }
+        case Phase::PausingOut:
+        case Phase::StoppingOut:
+        case Phase::Switching:
+        case Phase::Repeating:
+        case Phase::FinalStopping:
+            ramp_.cancel();
+            rampDone();  // the fade-out outlived the stream: its end comes now
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- from outside the player ------------------------------------------------------------
 
 void Transport::stopForGeneralPlayer() {
     PlayerState& state = parts_.state;
-    parts_.gate->takeOver();
-    releaseLoopTimer(parts_);
+    cancelPending();
     state.setPlayFace(PlayFace::Play);
     parts_.showChannel().stop();
     parts_.showChannel().setVolume(0);  // the next start fades in like every other
@@ -159,42 +391,231 @@ void Transport::stopForGeneralPlayer() {
     parts_.panel.hostModeButton()->setEnabled(false);
     state.setPositionText(QStringLiteral("00:00"));
     stopDisplay(parts_);
+    setPhase(Phase::Stopped);
 }
 
-bool Transport::ChannelAdvancing() {
+void Transport::silenceForReset() {
+    cancelPending();
     audio::AudioChannel& channel = parts_.showChannel();
-    const std::int32_t before = channel.getPosition();
-    QThread::msleep(10);
-    EventsRunning running(parts_);
-    QCoreApplication::processEvents();
-    return channel.getPosition() > before;
+    const int from = channel.volume();
+    if (channel.playing() && from > 0) {
+        // A short ramp the UI thread waits for: tens of milliseconds, no cut.
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 t = 0; t < kResetRampMs; t = clock.elapsed()) {
+            channel.setVolume(static_cast<int>(from * (kResetRampMs - t) / kResetRampMs));
+            QThread::msleep(2);
+        }
+        channel.setVolume(0);
+        QThread::msleep(10);  // the engine's last period of the ramp
+    }
+    channel.stop();
+    setPhase(Phase::Stopped);
 }
 
-void Transport::ChooseRow() {
+void Transport::cancelPending() {
+    ramp_.cancel();
+    opener_.cancel();
+    if (pendingHandle_ != 0) {
+        audio::Backend::instance().freeStream(pendingHandle_);
+        pendingHandle_ = 0;
+    }
+    pendingRow_ = 0;
+    pendingRestart_ = false;
+    pauseAtStart_ = false;
+}
+
+// ---- opening and starting ---------------------------------------------------------------
+
+void Transport::openRow(int row, StartKind kind) {
+    const QString path = parts_.loader.RowFilePath(QString::number(row));
+    opener_.open(ui::fileSystemPath(path), [this, row, kind, path](OpenedSong song) {
+        songOpened(row, kind, std::move(song), path);
+    });
+}
+
+void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QString& path) {
     PlayerState& state = parts_.state;
-    ui::Grid& grid = *parts_.panel.grid();
-    const int row = grid.currentGridRow();
-    if (row < 1 || grid.cellText(row, kColumnSong).isEmpty()) {
+    if (song.handle == 0) {
+        refuseSong(song.why, path);  // what was playing goes on untouched
         return;
     }
-    if (!rowFileExists(grid.cellText(row, kColumnNumber)) && !state.songName().isEmpty()) {
-        missingFileWarning();
-        return;
+    if (kind == StartKind::Chosen) {
+        state.setPausePosition(0);
+        state.setPassesDone(0);
     }
-    const TransportGate::Ticket ticket = parts_.gate->takeOver();
-    releaseLoopTimer(parts_);
+    switch (phase_) {
+        case Phase::FadingIn:
+        case Phase::Playing:
+        case Phase::PausingOut:
+        case Phase::StoppingOut:
+        case Phase::Switching:
+        case Phase::Repeating:
+        case Phase::FinalStopping:
+            // The row that sounds fades out first; a fade-out under way just goes on.
+            if (pendingHandle_ != 0) {
+                audio::Backend::instance().freeStream(pendingHandle_);
+            }
+            pendingHandle_ = song.handle;
+            pendingRow_ = row;
+            pendingRestart_ = false;
+            pauseAtStart_ = false;
+            state.setPlayFace(PlayFace::Play);
+            if (phase_ == Phase::FadingIn || phase_ == Phase::Playing) {
+                fadeOutThen(Phase::Switching);
+            } else {
+                setPhase(Phase::Switching);
+                if (!ramp_.running()) {
+                    rampDone();
+                }
+            }
+            return;
+        default:
+            break;
+    }
+    parts_.showChannel().adopt(song.handle);
+    loadedRow_ = row;
+    state.setCurrentRow(QString::number(row));
+    parts_.showChannel().setVolume(0);
+    parts_.loader.LoadRowSettings(row);
+    startLoaded(kind == StartKind::Resume ? StartKind::Resume : StartKind::Fresh);
+}
+
+void Transport::startLoaded(StartKind kind) {
+    PlayerState& state = parts_.state;
+    PlayerPanel& panel = parts_.panel;
+    audio::AudioChannel& channel = parts_.showChannel();
+    pendingRestart_ = false;
+    pauseAtStart_ = false;
+    state.setPlayFace(PlayFace::Pause);
+    panel.stopButton()->setEnabled(true);
+    panel.hostModeButton()->setEnabled(true);
+    if (kind != StartKind::Resume) {
+        state.setHostFace(HostFace::Off);  // a resume keeps the music where the host left it
+    }
+    panel.progressSlider()->setMaximum(channel.getLength() / audio::BYTES_PER_SECOND);
+    // Every start is a fade-in from silence, whatever a spin edit set while it stood.
+    channel.setVolume(0);
+    channel.play(true);
+    ui::Grid& grid = *panel.grid();
+    const int gridRow = grid.currentGridRow();
+    if (gridRow >= 1) {
+        grid.setCellBackground(gridRow, kColumnNumber, gridRow, kColumnSong,
+                               ui::colourFromBgr(ROW_PLAYED_COLOUR));
+    }
+    const std::int32_t start = StartBytes(state.startText());
+    channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
+    setPhase(Phase::FadingIn);
+    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+    panel.loopTimer()->start(kLoopPeriodMs);
+    panel.progressTimer()->start(kProgressPeriodMs);
+    panel.spectrumTimer()->start(kSpectrumPeriodMs);
+}
+
+// ---- the ends of the fades --------------------------------------------------------------
+
+void Transport::fadeOutThen(Phase phase) {
+    setPhase(phase);
+    ramp_.start(0, fadeOutPace(), [this] { rampDone(); });
+}
+
+void Transport::rampDone() {
+    switch (phase_) {
+        case Phase::FadingIn:
+            setPhase(Phase::Playing);
+            return;
+        case Phase::PausingOut:
+            finishPause();
+            return;
+        case Phase::StoppingOut:
+            parts_.showChannel().stop();
+            finishStop();
+            return;
+        case Phase::Switching:
+            finishSwitch();
+            return;
+        case Phase::Repeating:
+            finishRepeat();
+            return;
+        case Phase::FinalStopping:
+            finishFinalStop();
+            return;
+        default:
+            return;
+    }
+}
+
+void Transport::finishPause() {
+    PlayerState& state = parts_.state;
+    audio::AudioChannel& channel = parts_.showChannel();
+    channel.pause();
+    if (std::exchange(pauseAtStart_, false)) {
+        channel.setPosition(StartBytes(state.startText()));
+        state.setPassesDone(state.passesDone() + 1);
+        emit jumped();
+    }
+    state.setPausePosition(channel.getPosition());
+    stopDisplay(parts_);
+    setPhase(Phase::Paused);
+}
+
+void Transport::finishStop() {
+    PlayerState& state = parts_.state;
+    state.setPlayFace(PlayFace::Play);
     state.setPausePosition(0);
+    parts_.panel.stopButton()->setEnabled(false);
+    parts_.panel.hostModeButton()->setEnabled(false);
+    state.setPositionText(QStringLiteral("00:00"));
+    stopDisplay(parts_);
+    setPhase(Phase::Stopped);
+    if (std::exchange(pendingRestart_, false)) {
+        PlayPause();
+    }
+}
+
+void Transport::finishSwitch() {
+    PlayerState& state = parts_.state;
+    audio::AudioChannel& channel = parts_.showChannel();
+    if (pendingHandle_ == 0) {
+        channel.stop();
+        setPhase(Phase::Stopped);
+        return;
+    }
+    channel.adopt(std::exchange(pendingHandle_, 0));
+    loadedRow_ = std::exchange(pendingRow_, 0);
+    state.setCurrentRow(QString::number(loadedRow_));
+    channel.setVolume(0);
+    parts_.loader.LoadRowSettings(loadedRow_);
+    startLoaded(StartKind::Fresh);
+}
+
+void Transport::finishRepeat() {
+    PlayerState& state = parts_.state;
+    audio::AudioChannel& channel = parts_.showChannel();
+    channel.setPosition(StartBytes(state.startText()));
+    // A fade-out longer than what was left of the song outlives the stream, which then has
+    // stopped by itself: it plays again from the start point, so every pass is heard.
+    channel.play(false);
+    state.setPassesDone(state.passesDone() + 1);
+    emit jumped();
+    setPhase(Phase::FadingIn);
+    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+}
+
+void Transport::finishFinalStop() {
+    PlayerState& state = parts_.state;
+    parts_.panel.loopTimer()->stop();
+    parts_.showChannel().stop();
+    stopDisplay(parts_);
     state.setPassesDone(0);
     state.setPlayFace(PlayFace::Play);
-    const bool advancing = ChannelAdvancing();
-    if (!parts_.gate->owns(ticket) || (advancing && !fades_.FadeOut())) {
-        return;  // another click took over while events ran; it has the player now
+    if (finalSlider_ == SliderAfterStop::Reset) {
+        parts_.panel.progressSlider()->setValue(0);
     }
-    const QString number = QString::number(row);
-    parts_.showChannel().load(ui::fileSystemPath(parts_.loader.RowFilePath(number)));
-    state.setCurrentRow(number);
-    parts_.showChannel().setVolume(0);
-    PlayPause();
+    setPhase(Phase::Ended);
+    if (std::exchange(pendingRestart_, false)) {
+        PlayPause();
+    }
 }
 
 void Transport::ClearColouring() {

@@ -1,44 +1,124 @@
 #pragma once
 // How the host drives the dedicated player: play and pause with one button, stop with a
 // fade-out, choose a row by double-clicking it, clear the colouring of the rows played.
+//
+// The transport is one state machine on the UI thread and the only owner of the show
+// channel's volume ramps. Keys, buttons, the desktop's media controls, the loop scheduler
+// and the slider all send it events; what each event does in each phase is the table in
+// transport.cpp (and, in the host's words, in the manual). At most one ramp runs at a
+// time, every ramp starts from the volume sounding, and no handler waits for a fade.
 
+#include <QObject>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
-#include "player/fades.h"
 #include "player/player_parts.h"
+#include "player/song_opener.h"
+#include "player/volume_ramp.h"
 
 namespace ovax::player {
 
-class Transport {
+enum class Phase {
+    Stopped,        // loaded or stopped: silent, the stream stands
+    Paused,         // silent, the stream stands at PausePosition
+    Ended,          // after the last pass of a row
+    FadingIn,       // playing, the volume rising to its target
+    Playing,        // playing at the song (or host) volume
+    PausingOut,     // fading out, then paused
+    StoppingOut,    // fading out, then stopped
+    Switching,      // fading out the row that plays, then starting the chosen one
+    Repeating,      // fading out at the end of a pass, then the next pass from the start point
+    FinalStopping,  // fading out after the last pass, then ended
+};
+const char* phaseName(Phase phase);
+
+// How the final stop leaves the progress slider.
+enum class SliderAfterStop { Reset, Keep };
+
+class Transport : public QObject {
+    Q_OBJECT
 public:
-    Transport(PlayerParts& parts, Fades& fades) : parts_(parts), fades_(fades) {}
+    explicit Transport(PlayerParts& parts, QObject* parent = nullptr);
 
-    void PlayPause();       // 播放暂停按钮
-    void Stop();            // 停止按钮
-    void ChooseRow();       // double click on 高级表格1
+    // The host's actions.
+    void PlayPause();       // 播放暂停按钮 or Space
+    void Stop();            // 停止按钮 or Esc
+    void ChooseRow();       // a double click on 高级表格1 (or Enter): the grid's current row
     void ClearColouring();  // 清除格式按钮
+    void toggleHostMode();  // 主持模式按钮 or H
+    // The slider let go, or a seek from the desktop: a place in the stream, in bytes.
+    void seekTo(std::int64_t bytes);
+    // A spin edit changed the song or the host volume.
+    void volumesChanged();
 
-    // The general player starts a song: the show channel stops at once, without a fade,
-    // and the player is left stopped.
+    // The loop scheduler's events: the pass ended at its mark, or the stream ran out.
+    void passEnded(bool lastPass, SliderAfterStop slider);
+    void streamEnded();
+    // Looked at by the loop timer: a playing phase whose stream has run out.
+    bool streamRanOut();
+
+    // The general player starts a song: the show stops at once (the engine's de-click
+    // ramp only) and the player is left stopped.
     void stopForGeneralPlayer();
+    // Before the show is closed (the editor, another show, the end of the program): the
+    // music ends with a short ramp, nothing is left pending, the player is left stopped.
+    void silenceForReset();
 
-    // True when the channel's position moves on within 10 ms (UI events run meanwhile).
-    bool ChannelAdvancing();
+    Phase phase() const { return phase_; }
+    // Playing as the host hears it: a row sounds or is about to (a switch, a pass change).
+    bool sounding() const;
+    // The chosen row's song is being opened.
+    bool opening() const { return opener_.busy(); }
+    // Nothing under way: no ramp runs and no song is being opened.
+    bool idle() const { return !ramp_.running() && !opener_.busy(); }
     // "当前文件不存在，请检查播放列表。"
     void missingFileWarning();
+    SongOpener& opener() { return opener_; }
+
+    // Fade paces, milliseconds a percent, from the 播放信息 group.
+    int fadeOutPace() const;
+    int fadeInPace(int target) const;
+    // What a fade-in rises to: the song volume, or the host volume in host mode when lower.
+    int fadeInTarget() const;
+
+signals:
+    // The stream jumped to another place (a seek, a pass back to the start point).
+    void jumped();
+    void phaseChanged(ovax::player::Phase phase);
 
 private:
-    void startPlaying();
-    void pause();
-    bool rowFileExists(const QString& rowNumber);
+    // Fresh: a start of the current row; Resume: after a pause (host mode is kept);
+    // Chosen: a row the host chose (the pause position and the passes start afresh).
+    enum class StartKind { Fresh, Resume, Chosen };
+    void setPhase(Phase phase);
+    // Opens row's song off the UI thread and then starts it (or switches to it).
+    void openRow(int row, StartKind kind);
+    void songOpened(int row, StartKind kind, OpenedSong song, const QString& path);
+    void startLoaded(StartKind kind);
+    void fadeOutThen(Phase phase);
+    void rampDone();
+    void finishPause();
+    void finishStop();
+    void finishSwitch();
+    void finishRepeat();
+    void finishFinalStop();
+    void refuseSong(const QString& why, const QString& path);
+    void cancelPending();
 
     PlayerParts& parts_;
-    Fades& fades_;
+    VolumeRamp ramp_;
+    SongOpener opener_;
+    Phase phase_ = Phase::Stopped;
+    int loadedRow_ = 0;         // the row whose song the show channel holds
+    int pendingRow_ = 0;        // Switching: the row to start
+    std::uint32_t pendingHandle_ = 0;  // Switching: its stream, opened already
+    bool pendingRestart_ = false;      // Switching: start the current row again
+    bool pauseAtStart_ = false;  // PausingOut after a pass ended: stand at the start point
+    SliderAfterStop finalSlider_ = SliderAfterStop::Reset;
 };
 
 // Stops the progress and spectrum timers and blanks the spectrum.
 void stopDisplay(PlayerParts& parts);
-// A takeover ends any pass change: the loop timer that it held off runs again.
-void releaseLoopTimer(PlayerParts& parts);
 
 }  // namespace ovax::player

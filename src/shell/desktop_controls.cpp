@@ -4,6 +4,7 @@
 
 #include "player/live_control.h"
 #include "player/player_controller.h"
+#include "player/transport.h"
 #include "shell/general_player_side.h"
 #include "shell/main_window.h"
 #include "shell/mpris_service.h"
@@ -28,6 +29,10 @@ DesktopControls::DesktopControls(MainWindow& window, GeneralPlayerSide& general)
         return window.player().loader().openFile(path);
     };
     service_ = std::make_unique<MprisService>(*dedicatedRemote_, *generalRemote_, std::move(hooks));
+    // Every jump of the show player (a seek from anywhere, a pass back to its start point)
+    // is told to the desktop, so its clients keep the position.
+    QObject::connect(&window.player().transport(), &player::Transport::jumped, service_.get(),
+                     &MprisService::notifySeeked);
 }
 
 DesktopControls::~DesktopControls() = default;

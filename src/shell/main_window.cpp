@@ -92,6 +92,10 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     }
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
+        if (!player_->mayEndMusic(QStringLiteral("正在播放。进入编辑器会停止播放，要停止吗？"),
+                                  QStringLiteral("停止并进入编辑器"))) {
+            return;
+        }
         editor::HostedRowPreview preview(objects_.rowEditorPlayerHost());
         editor::EnterEditor(*this, ui::DataFolder(), objects_.importChannel(),
                             objects_.rowEditorChannel(), preview, [this] {

@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <tuple>
@@ -71,7 +72,29 @@ bool MprisService::startOnSessionBus() {
 }
 
 RemoteTarget& MprisService::target() {
+    // The player that sounds, whichever tab is shown; when neither does, the one on top.
+    if (dedicated_.status() == RemoteStatus::Playing) {
+        return dedicated_;
+    }
+    if (general_.status() == RemoteStatus::Playing) {
+        return general_;
+    }
     return hooks_.generalShown && hooks_.generalShown() ? general_ : dedicated_;
+}
+
+void MprisService::later(std::function<void(RemoteTarget&)> action) {
+    // A call from the bus is answered at once; what it does follows from the event loop,
+    // so a box it leads to (a missing song, say) never holds the caller's reply.
+    QTimer::singleShot(0, this, [this, action = std::move(action)] {
+        action(target());
+        refresh();
+    });
+}
+
+void MprisService::notifySeeked() {
+    if (bus_) {
+        emit player_->Seeked(target().positionUs());
+    }
 }
 
 QString MprisService::trackPath(const QString& id) {
@@ -143,40 +166,36 @@ void MprisService::quit() {
 }
 
 void MprisService::play() {
-    target().play();
-    refresh();
+    later([](RemoteTarget& player) { player.play(); });
 }
 
 void MprisService::pause() {
-    target().pause();
-    refresh();
+    later([](RemoteTarget& player) { player.pause(); });
 }
 
 void MprisService::playPause() {
-    target().playPause();
-    refresh();
+    later([](RemoteTarget& player) { player.playPause(); });
 }
 
 void MprisService::stop() {
-    target().stop();
-    refresh();
+    later([](RemoteTarget& player) { player.stop(); });
 }
 
 void MprisService::next() {
-    target().next();
-    refresh();
+    later([](RemoteTarget& player) { player.next(); });
 }
 
 void MprisService::previous() {
-    target().previous();
-    refresh();
+    later([](RemoteTarget& player) { player.previous(); });
 }
 
 void MprisService::seek(qlonglong offsetUs) {
-    RemoteTarget& player = target();
-    if (player.seekTo(std::max<qlonglong>(0, player.positionUs() + offsetUs))) {
-        emit player_->Seeked(player.positionUs());
-    }
+    later([this, offsetUs](RemoteTarget& player) {
+        if (player.seekTo(std::max<qlonglong>(0, player.positionUs() + offsetUs)) &&
+            !player.reportsJumps()) {
+            notifySeeked();
+        }
+    });
 }
 
 void MprisService::setPosition(const QString& trackId, qlonglong positionUs) {
@@ -187,16 +206,17 @@ void MprisService::setPosition(const QString& trackId, qlonglong positionUs) {
         positionUs > track->lengthUs) {
         return;
     }
-    if (player.seekTo(positionUs)) {
-        emit player_->Seeked(player.positionUs());
-    }
+    later([this, positionUs](RemoteTarget& player) {
+        if (player.seekTo(positionUs) && !player.reportsJumps()) {
+            notifySeeked();
+        }
+    });
 }
 
 void MprisService::openUri(const QString& uri) {
     const QUrl url(uri);
     if (url.isLocalFile() && hooks_.openShow) {
-        hooks_.openShow(url.toLocalFile());
-        refresh();
+        later([this, path = url.toLocalFile()](RemoteTarget&) { hooks_.openShow(path); });
     }
 }
 

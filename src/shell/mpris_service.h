@@ -52,6 +52,8 @@ public:
 
     // The player the controls act on now.
     RemoteTarget& target();
+    // Tells the bus that the position jumped (a seek, a pass back to its start point).
+    void notifySeeked();
 
     // Properties of the player interface, as the bus shows them.
     QString playbackStatus();
@@ -98,6 +100,7 @@ private:
     RemoteTarget& dedicated_;
     RemoteTarget& general_;
     Hooks hooks_;
+    void later(std::function<void(RemoteTarget&)> action);
     MprisRootAdaptor* root_;
     MprisPlayerAdaptor* player_;
     std::optional<QDBusConnection> bus_;

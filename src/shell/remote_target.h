@@ -42,6 +42,8 @@ public:
     virtual void previous() = 0;
     // Jumps within the current song; false when it cannot.
     virtual bool seekTo(qint64 us) = 0;
+    // True when the player reports every jump of its own (and so each seek) by itself.
+    virtual bool reportsJumps() const { return false; }
 };
 
 }  // namespace ovax::shell

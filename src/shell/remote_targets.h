@@ -34,6 +34,7 @@ public:
     void next() override;
     void previous() override;
     bool seekTo(qint64 us) override;
+    bool reportsJumps() const override { return true; }
 
 private:
     player::LiveControl& live_;

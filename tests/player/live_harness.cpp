@@ -1,5 +1,7 @@
 #include "player/live_harness.h"
 
+#include "player/transport.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTest>
@@ -10,6 +12,7 @@
 #include "audio/audio_fixtures.h"
 #include "audio/backend.h"
 #include "player/live_control.h"
+#include "player/transport.h"
 #include "storage/table_engine.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
@@ -121,10 +124,30 @@ void LivePlayerTest::doubleClickRow(int r) {
     const QRect cell = grid.visualRect(grid.model()->index(r - 1, 1));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    settle();
 }
 
 void LivePlayerTest::click(QAbstractButton* button) {
     button->click();
+    settle();
+}
+
+bool LivePlayerTest::settle(int ms) {
+    const Transport& transport = controller_->transport();
+    return waitFor(
+        [&] {
+            switch (transport.phase()) {
+                case Phase::PausingOut:
+                case Phase::StoppingOut:
+                case Phase::Switching:
+                case Phase::Repeating:
+                case Phase::FinalStopping:
+                    return false;
+                default:
+                    return !transport.opening();
+            }
+        },
+        ms);
 }
 
 int LivePlayerTest::heardVolume() {

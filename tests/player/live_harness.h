@@ -68,9 +68,13 @@ protected:
 
     // Writes a show with these rows, opens it with the open button.
     void openShow(const std::vector<RowSpec>& rows);
-    // Double-clicks row r of the player grid, as the host would.
+    // Double-clicks row r of the player grid, as the host would, and clicks a button; both
+    // then wait until what the action set going has landed (the song opened, a fade-out
+    // ended): a fade-in may still be rising.
     void doubleClickRow(int r);
     void click(QAbstractButton* button);
+    // Waits until no song is being opened and no fade-out runs; false on time-out.
+    bool settle(int ms = 3000);
 
     // The volume the device hears now, in percent. Without the pump it pulls a few
     // milliseconds of sound, enough for the engine's ramp to settle.

@@ -101,7 +101,7 @@ TEST_F(LiveSettingsTest, SpinEditsStepWithinTheirLimitsAndStoreTheirText) {
     openShow({RowSpec{levelSong()}, RowSpec{levelSong()}});
     doubleClickRow(2);
     ASSERT_EQ(state().currentRowText(), "2");
-    ASSERT_TRUE(waitFor([&] { return state().gate().workers() == 0; }));  // faded in
+    ASSERT_TRUE(waitFor([&] { return controller_->transport().idle(); }));  // faded in
     struct Case {
         ui::SpinEdit* edit;
         std::string field;

@@ -74,7 +74,7 @@ TEST_F(MainWindowFadeTest, WindowClosedAndShutDownDuringThePauseFade) {
     EXPECT_FALSE(panel().progressTimer()->isActive());
     EXPECT_FALSE(panel().spectrumTimer()->isActive());
     EXPECT_EQ(player().showChannel().getPosition(), -1);  // the backend is released
-    EXPECT_EQ(player().state().gate().workers(), 0);
+    EXPECT_TRUE(player().transport().idle());
 }
 
 }  // namespace

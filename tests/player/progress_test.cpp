@@ -52,7 +52,7 @@ TEST_F(ProgressTest, NeitherTickNorSeekDividesByZero) {
     EXPECT_EQ(slider().value(), 0);
     EXPECT_EQ(panel_->info()->positionLabel()->text(), "00:00");
     releaseOnSlider();
-    EXPECT_EQ(controller_->state().gate().workers(), 0);  // no fade-in either
+    EXPECT_TRUE(controller_->transport().idle());  // no fade-in either
 
     // A stream shorter than a second: the slider has no range.
     const QString blip = makeSong("blip.wav", "aevalsrc=0.5:s=44100:d=0.5");
@@ -80,7 +80,7 @@ TEST_F(ProgressTest, SeekWhilePausedMovesTheStandingChannelAndResumeGoesBack) {
     releaseOnSlider();
     // 2 of 3 steps: two thirds of the stream's length.
     EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(2.0 / 3 * channel().getLength()));
-    EXPECT_TRUE(waitFor([&] { return controller_->state().gate().workers() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return controller_->transport().idle(); }));
     sink_->pull(512);  // the channel stands: the fade-in changes nothing heard
     EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(2.0 / 3 * channel().getLength()));
 

@@ -331,7 +331,7 @@ std::string RehearsalTest::judgeSettled() {
 
 std::string RehearsalTest::settleAndJudge() {
     for (int attempt = 0; attempt < 40; ++attempt) {
-        if (!QTest::qWaitFor([this] { return state().gate().workers() == 0; }, 8000)) {
+        if (!QTest::qWaitFor([this] { return player().transport().idle(); }, 8000)) {
             return "a fade-in never ended";
         }
         const auto snapshot =
@@ -342,7 +342,7 @@ std::string RehearsalTest::settleAndJudge() {
         const auto now =
             std::make_tuple(state().passesDone(), state().playFace(), state().hostFace(),
                             player().showChannel().stream(), state().currentRow());
-        if (now == snapshot && state().gate().workers() == 0) {
+        if (now == snapshot && player().transport().idle()) {
             return judgeSettled();
         }
     }
