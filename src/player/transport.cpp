@@ -1,6 +1,7 @@
 #include "player/transport.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
@@ -213,6 +214,11 @@ void Transport::PlayPause() {
     const int row = state.currentRow();
     parts_.loader.LoadRowSettings(row);
     if (loadedRow_ == row && parts_.showChannel().valid()) {
+        // The stream is open, but a start still needs the file where the show says.
+        if (!QFileInfo::exists(parts_.loader.RowFilePath(state.currentRowText()))) {
+            missingFileWarning();
+            return;
+        }
         startLoaded(phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
         return;
     }

@@ -25,7 +25,10 @@ void VolumeRamp::start(int target, int msPerPercent, std::function<void()> done)
     msPerPercent_ = std::max(0, msPerPercent);
     done_ = std::move(done);
     clock_.start();
-    // The first step comes from the event loop, so a caller never meets its own done.
+    if (msPerPercent_ == 0) {
+        channel_().setVolume(target_);  // no pace: the volume is there at once
+    }
+    // done comes from the event loop, so a caller never meets its own.
     timer_.start(msPerPercent_ == 0 ? 0 : kTickMs);
 }
 

@@ -44,6 +44,7 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, key);
+        settle();
     }
     bool playing(int row) {
         return state().currentRow() == row && state().playFace() == PlayFace::Pause;
@@ -125,6 +126,7 @@ TEST_F(LiveControlTest, GoGuardIgnoresASecondStartWithinItsWindow) {
     for (const Step& step : steps) {
         setGuardTime(step.ms);
         step.start();
+        settle();
         EXPECT_TRUE(playing(step.playing))
             << "at " << step.ms << " ms, row " << state().currentRow();
     }

@@ -13,6 +13,7 @@
 #include "audio/audio_channel.h"
 #include "player/info_group.h"
 #include "player/live_harness.h"
+#include "player/transport.h"
 #include "player/time_points.h"
 #include "ui/picture_button.h"
 #include "ui/qt_print.h"
@@ -82,10 +83,11 @@ TEST_F(LiveMendsTest, HostModeHoldsThroughAFadeInASeekAndSpins) {
     // Host mode during the fade-in: it wins, the music goes down to the host volume and
     // the fade-in never lifts it again.
     click(panel_->hostModeButton());
+    ASSERT_TRUE(waitForVolume(20, 1000));
     std::vector<int> after = volumesDuring(600);
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.back(), 20);
-    EXPECT_LE(*std::max_element(after.begin() + 3, after.end()), 21);
+    EXPECT_LE(*std::max_element(after.begin(), after.end()), 20);
     // A seek fades in to the host volume, not to the song volume.
     panel_->progressSlider()->setValue(0);
     controller_->progress().Seek();
@@ -102,7 +104,7 @@ TEST_F(LiveMendsTest, HostModeHoldsThroughAFadeInASeekAndSpins) {
     panel_->info()->hostVolumeEdit()->stepBy(1);
     EXPECT_EQ(heardVolume(), 21);
     click(panel_->hostModeButton());
-    EXPECT_EQ(heardVolume(), 81);
+    EXPECT_TRUE(waitForVolume(81));
 }
 
 TEST_F(LiveMendsTest, AStopDuringTheFadeOutOfAStopOrPauseNeverRaisesTheVolume) {
@@ -158,20 +160,34 @@ TEST_F(LiveMendsTest, StopOrPauseInTheLastSecondLeavesNoPassChangeBehind) {
     }
 }
 
-TEST_F(LiveMendsTest, ASeekBackAfterTheSongRanOutPlaysAgain) {
-    openShow({RowSpec{levelSong(), "0"}});  // no pass end: the song plays to its end
-    click(panel_->playPauseButton());
-    ASSERT_TRUE(waitForVolume(80));
-    QSlider& slider = *panel_->progressSlider();
-    slider.setValue(slider.maximum());  // the very end
-    controller_->progress().Seek();
-    sink_->pull(1024);
-    ASSERT_EQ(heardVolume(), 0);  // ran out
-    ASSERT_EQ(controller_->state().playFace(), PlayFace::Pause);
-    slider.setValue(0);
-    controller_->progress().Seek();
-    EXPECT_TRUE(waitForVolume(80));
-    EXPECT_GT(channel().getPosition(), 0);
+TEST_F(LiveMendsTest, AStreamThatRunsOutEndsItsPassNeverPlayingOnInSilence) {
+    // Loops, end point: a seek past the end point (or to the very end) lets the stream run
+    // out; that ends the pass as the mark would have, so a looped row keeps its passes.
+    struct Case {
+        QString loops;
+        QString end;
+        int passesAfter;  // PassesDone once the stream ran out; -1 = the row ended
+    };
+    const std::vector<Case> cases = {{"0", "00:00", -1}, {"1", "00:02", -1}, {"3", "00:02", 1}};
+    for (const Case& c : cases) {
+        openShow({RowSpec{levelSong(), c.loops, "00:00", c.end}});
+        click(panel_->playPauseButton());
+        ASSERT_TRUE(waitForVolume(80));
+        controller_->transport().seekTo(channel().getLength() - 4);
+        ASSERT_TRUE(playUntil(channel().getLength()));
+        const std::string what = "loops " + c.loops.toStdString();
+        if (c.passesAfter < 0) {
+            EXPECT_TRUE(waitFor([&] { return controller_->transport().phase() == Phase::Ended; }))
+                << what;
+            EXPECT_EQ(controller_->state().playFace(), PlayFace::Play) << what;
+        } else {
+            EXPECT_TRUE(waitFor([&] { return controller_->state().passesDone() == c.passesAfter; }))
+                << what;
+            EXPECT_LT(channel().getPosition(), playerSeconds(1)) << what;  // the next pass
+            EXPECT_EQ(controller_->state().playFace(), PlayFace::Pause) << what;
+        }
+        controller_->loader().ResetPlayer();
+    }
 }
 
 TEST_F(LiveMendsTest, APlayingRowWhoseFileWentCanStillBePausedAndStopped) {

@@ -59,9 +59,10 @@ TEST_F(LiveSettingsTest, HostModeLowersToTheHostVolumeAndBack) {
     QElapsedTimer ramp;
     ramp.start();
     click(panel_->hostModeButton());
-    EXPECT_GE(ramp.elapsed(), 60 * 8 - 20);  // 60 steps of 8 ms on the UI thread
+    EXPECT_LT(ramp.elapsed(), 100);  // the window is not held while the music goes down
     EXPECT_EQ(state().hostFace(), HostFace::On);
-    EXPECT_EQ(heardVolume(), 20);
+    ASSERT_TRUE(waitForVolume(20));
+    EXPECT_GE(ramp.elapsed(), 60 * 8 - 20);  // 60 steps of 8 ms
 
     // The host volume changed while the music is lowered: the volume follows at once.
     info().hostVolumeEdit()->stepBy(1);
@@ -70,7 +71,7 @@ TEST_F(LiveSettingsTest, HostModeLowersToTheHostVolumeAndBack) {
 
     click(panel_->hostModeButton());
     EXPECT_EQ(state().hostFace(), HostFace::Off);
-    EXPECT_EQ(heardVolume(), 80);
+    EXPECT_TRUE(waitForVolume(80));
     // Not lowered: the host volume only changes the display and the show.
     info().hostVolumeEdit()->stepBy(1);
     EXPECT_EQ(heardVolume(), 80);

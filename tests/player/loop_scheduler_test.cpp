@@ -10,6 +10,7 @@
 #include "audio/audio_channel.h"
 #include "player/info_group.h"
 #include "player/live_harness.h"
+#include "player/transport.h"
 #include "player/time_points.h"
 #include "ui/picture_button.h"
 #include "ui/qt_print.h"
@@ -55,13 +56,11 @@ TEST_F(LoopSchedulerTest, ThreePassesWithoutEndPointRepeatTwiceThenStop) {
         playIntoLastSecond(3);
         holdSliderAt(pass);
         if (pass < 3) {
-            // The repeat holds the loop timer off while its fade-out lets events run.
-            auto loopTimerDuringFade = std::make_shared<bool>(true);
-            QTimer::singleShot(200, [this, loopTimerDuringFade] {
-                *loopTimerDuringFade = panel_->loopTimer()->isActive();
-            });
+            // The pass change fades out (400 ms) before the next pass is counted.
+            ASSERT_TRUE(waitFor([&] { return controller_->transport().phase() == Phase::Repeating; }))
+                << pass;
+            EXPECT_EQ(state().passesDone(), pass - 1);
             ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; })) << pass;
-            EXPECT_FALSE(*loopTimerDuringFade) << pass;
             EXPECT_LT(channel().getPosition(), playerSeconds(0.1)) << pass;  // back at the start
             EXPECT_TRUE(waitFor([&] { return panel_->loopTimer()->isActive(); }));
         }
@@ -109,19 +108,18 @@ TEST_F(LoopSchedulerTest, TwoPassesWithoutEndPointLeaveTheSlider) {
     EXPECT_EQ(panel_->progressSlider()->value(), 2);
 }
 
-TEST_F(LoopSchedulerTest, LoopCountZeroPlaysOnToTheEnd) {
+TEST_F(LoopSchedulerTest, LoopCountZeroPlaysOnToTheEndAndEnds) {
     openShow({RowSpec{levelSong(), "0", "00:00", "00:00", "00:03"}});
     click(panel_->playPauseButton());
     playIntoLastSecond(3);
     QTest::qWait(250);
     EXPECT_GT(heardVolume(), 0);
+    holdSliderAt(3);
     ASSERT_TRUE(playUntil(channel().getLength()));  // the stream ends by itself
-    QTest::qWait(250);
+    // The end of the stream ends the row: it does not go on "playing" in silence.
+    ASSERT_TRUE(waitFor([&] { return ended(); }));
     EXPECT_EQ(passLabel(), "1");
-    EXPECT_EQ(state().playFace(), PlayFace::Pause);
-    EXPECT_TRUE(panel_->loopTimer()->isActive());
-    EXPECT_TRUE(panel_->progressTimer()->isActive());
-    EXPECT_TRUE(panel_->spectrumTimer()->isActive());
+    EXPECT_EQ(panel_->progressSlider()->value(), 3);
 }
 
 TEST_F(LoopSchedulerTest, LoopCountLoweredBelowThePassNowPlayingKeepsRepeating) {

@@ -9,6 +9,7 @@
 #include "audio/audio_channel.h"
 #include "player/info_group.h"
 #include "player/live_harness.h"
+#include "player/transport.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "ui/picture_button.h"
@@ -53,6 +54,7 @@ TEST_F(MainWindowFadeTest, TabSwitchesDuringTheStopFade) {
     QTimer::singleShot(100, &window_, [this] { window_.tabBar()->setCurrentIndex(1); });
     QTimer::singleShot(200, &window_, [this] { window_.tabBar()->setCurrentIndex(0); });
     panel().stopButton()->click();
+    ASSERT_TRUE(waitFor([&] { return player().transport().phase() == Phase::Stopped; }));
     EXPECT_EQ(window_.tabBar()->currentIndex(), 0);
     // The stop went through to its end.
     EXPECT_EQ(player().state().playFace(), PlayFace::Play);
@@ -69,7 +71,7 @@ TEST_F(MainWindowFadeTest, WindowClosedAndShutDownDuringThePauseFade) {
         window_.shutDown();  // what the program does once its event loop has ended
     });
     panel().playPauseButton()->click();  // pause: its fade-out is where the window goes
-    EXPECT_FALSE(window_.isVisible());
+    ASSERT_TRUE(waitFor([&] { return !window_.isVisible(); }));
     EXPECT_FALSE(panel().loopTimer()->isActive());
     EXPECT_FALSE(panel().progressTimer()->isActive());
     EXPECT_FALSE(panel().spectrumTimer()->isActive());

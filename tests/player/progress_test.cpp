@@ -68,7 +68,7 @@ TEST_F(ProgressTest, NeitherTickNorSeekDividesByZero) {
     EXPECT_EQ(slider().value(), 0);
 }
 
-TEST_F(ProgressTest, SeekWhilePausedMovesTheStandingChannelAndResumeGoesBack) {
+TEST_F(ProgressTest, SeekWhilePausedMovesWhereTheResumeStarts) {
     openShow({RowSpec{levelSong()}});
     click(panel_->playPauseButton());
     ASSERT_TRUE(playUntil(playerSeconds(1)));
@@ -80,12 +80,14 @@ TEST_F(ProgressTest, SeekWhilePausedMovesTheStandingChannelAndResumeGoesBack) {
     releaseOnSlider();
     // 2 of 3 steps: two thirds of the stream's length.
     EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(2.0 / 3 * channel().getLength()));
-    EXPECT_TRUE(waitFor([&] { return controller_->transport().idle(); }));
-    sink_->pull(512);  // the channel stands: the fade-in changes nothing heard
-    EXPECT_EQ(channel().getPosition(), static_cast<std::int32_t>(2.0 / 3 * channel().getLength()));
+    EXPECT_TRUE(controller_->transport().idle());  // nothing is heard: no fade-in
+    sink_->pull(512);  // the channel stands
+    const auto sought = static_cast<std::int32_t>(2.0 / 3 * channel().getLength());
+    EXPECT_EQ(channel().getPosition(), sought);
 
-    click(panel_->playPauseButton());  // resume at the pause, not at the sought place
-    EXPECT_EQ(channel().getPosition(), paused);
+    click(panel_->playPauseButton());  // the resume starts where the host put it
+    EXPECT_NE(channel().getPosition(), paused);
+    EXPECT_EQ(channel().getPosition(), sought);
 }
 
 TEST_F(ProgressTest, SeekWhilePlayingFadesInAtTheNewPlace) {
@@ -98,7 +100,7 @@ TEST_F(ProgressTest, SeekWhilePlayingFadesInAtTheNewPlace) {
     EXPECT_TRUE(waitForVolume(80));
     // In host mode the fade-in after a seek goes up to the host volume only.
     controller_->liveSettings().ToggleHostMode();
-    ASSERT_EQ(heardVolume(), 20);
+    ASSERT_TRUE(waitForVolume(20));
     slider().setValue(0);
     releaseOnSlider();
     EXPECT_TRUE(waitForVolume(20));
