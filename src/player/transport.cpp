@@ -267,6 +267,9 @@ void Transport::ChooseRow() {
     if (row < 1 || grid.cellText(row, kColumnSong).isEmpty()) {
         return;
     }
+    if (phase_ == Phase::FadingIn) {
+        ramp_.cancel();  // the music holds where it is while the chosen song opens
+    }
     openRow(row, StartKind::Chosen);
 }
 
@@ -299,6 +302,12 @@ void Transport::seekTo(std::int64_t bytes) {
             parts_.state.setPausePosition(channel.getPosition());
             break;
         case Phase::PausingOut:
+            // The host wants it paused there: the pause lands at once, at the new place.
+            ramp_.cancel();
+            channel.pause();
+            channel.setPosition(place);
+            finishPause();
+            break;
         case Phase::FadingIn:
             channel.setPosition(place);  // the ramp under way goes on
             break;
@@ -443,6 +452,9 @@ void Transport::openRow(int row, StartKind kind) {
 void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QString& path) {
     PlayerState& state = parts_.state;
     if (song.handle == 0) {
+        if (phase_ == Phase::FadingIn && !ramp_.running()) {
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+        }
         refuseSong(song.why, path);  // what was playing goes on untouched
         return;
     }

@@ -1,0 +1,294 @@
+// The transport's table, judged on the sound: the player is put into each of its phases
+// and sent each host action; what comes out of the device must be the row the host meant,
+// at the place meant, without a level that rises and falls again within the action and
+// without a cut. Row 1 and row 2 are tones of their own, so the sound tells the row.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "audio/audio_channel.h"
+#include "player/heard_sound.h"
+#include "player/info_group.h"
+#include "player/live_control.h"
+#include "player/live_harness.h"
+#include "player/time_points.h"
+#include "player/transport.h"
+#include "ui/grid.h"
+#include "ui/picture_button.h"
+#include "ui/qt_print.h"
+
+namespace ovax::player {
+namespace {
+
+using testing::DevicePump;
+using testing::HeardSound;
+using testing::LivePlayerTest;
+using testing::playerSeconds;
+using testing::RowSpec;
+
+constexpr double kToneOne = 500;
+constexpr double kToneTwo = 900;
+constexpr double kFullAmplitude = 16384.0;  // half scale at volume 100
+constexpr int kWindow = 882;                // 20 ms: whole periods of both tones
+
+enum class Act { PlayPause, Stop, ChooseTwo, HostMode, Seek };
+const char* actName(Act act) {
+    switch (act) {
+        case Act::PlayPause: return "play/pause";
+        case Act::Stop: return "stop";
+        case Act::ChooseTwo: return "double-click row 2";
+        case Act::HostMode: return "host mode";
+        case Act::Seek: return "seek";
+    }
+    return "?";
+}
+
+// What the host should hear once the action has landed.
+struct Outcome {
+    int row;          // 0 = silence, else the row heard
+    bool hostLevel;   // at the host volume rather than the song volume
+    bool samePlace;   // the song goes on from where it was heard (no restart)
+};
+
+class TransportTableTest : public LivePlayerTest {
+protected:
+    void SetUp() override {
+        one_ = makeSong("table-one.wav", tone(kToneOne));
+        two_ = makeSong("table-two.wav", tone(kToneTwo));
+        ASSERT_FALSE(one_.isEmpty() || two_.isEmpty()) << "ffmpeg could not make the songs";
+    }
+    static std::string tone(double hz) {
+        const std::string wave = "0.5*sin(2*PI*" + std::to_string(static_cast<int>(hz)) + "*t)";
+        return "aevalsrc=" + wave + "|" + wave + ":s=44100:d=4";
+    }
+    Transport& transport() { return controller_->transport(); }
+
+    // Row 1 loops twice with an end point at 3 s, so both pass ends can be reached by a jump
+    // into its last second; fades long enough to act inside them.
+    void openTable() {
+        RowSpec one{one_, "2", "00:00", "00:03", "00:04", "300", "600", "20", "80"};
+        RowSpec two{two_, "1", "00:00", "00:00", "00:04", "300", "600", "20", "80"};
+        openShow({one, two});
+    }
+    void start(int row) {
+        doubleClickRow(row);
+        ASSERT_TRUE(waitFor([&] { return transport().phase() == Phase::Playing; }));
+    }
+    // Straight into the last second, at full volume, behind the transport's back.
+    void intoLastSecond() { channel().setPosition(playerSeconds(2.2)); }
+    bool reach(Phase phase) {
+        switch (phase) {
+            case Phase::Stopped:
+                return true;
+            case Phase::Playing:
+                start(1);
+                return true;
+            case Phase::FadingIn:
+                doubleClickRow(1);
+                QTest::qWait(100);
+                return transport().phase() == Phase::FadingIn;
+            case Phase::Paused:
+                start(1);
+                QTest::qWait(300);
+                transport().PlayPause();
+                return settle() && transport().phase() == Phase::Paused;
+            case Phase::PausingOut:
+                start(1);
+                QTest::qWait(300);
+                transport().PlayPause();
+                break;
+            case Phase::StoppingOut:
+                start(1);
+                transport().Stop();
+                break;
+            case Phase::Switching:
+                start(1);
+                panel_->grid()->setCurrentGridCell(2, 1);
+                transport().ChooseRow();
+                waitFor([&] { return transport().phase() == Phase::Switching; });
+                break;
+            case Phase::Repeating:
+                start(1);
+                intoLastSecond();
+                waitFor([&] { return transport().phase() == Phase::Repeating; });
+                break;
+            case Phase::FinalStopping:
+                start(1);
+                state().setPassesDone(1);
+                intoLastSecond();
+                waitFor([&] { return transport().phase() == Phase::FinalStopping; });
+                break;
+            case Phase::Ended:
+                start(1);
+                state().setPassesDone(1);
+                intoLastSecond();
+                return waitFor([&] { return transport().phase() == Phase::Ended; });
+        }
+        QTest::qWait(150);  // into the fade-out
+        return transport().phase() == phase;
+    }
+    void act(Act what) {
+        switch (what) {
+            case Act::PlayPause:
+                controller_->live().playPause();
+                return;
+            case Act::Stop:
+                controller_->live().stop();
+                return;
+            case Act::ChooseTwo:
+                controller_->live().startRow(2);
+                return;
+            case Act::HostMode:
+                controller_->live().toggleHostMode();
+                return;
+            case Act::Seek:
+                controller_->live().seekTo(100'000);  // a tenth of a second into the song
+                return;
+        }
+    }
+
+    QString one_;
+    QString two_;
+};
+
+// Levels of both tones in windows of 20 ms, and the first click.
+struct Heard {
+    std::vector<std::array<double, 2>> levels;
+    std::string click;
+};
+
+// before: what was heard just before the action, so the judge knows where it came from.
+Heard judge(const std::vector<std::int16_t>& before, const std::vector<std::int16_t>& samples) {
+    HeardSound ear({kToneOne, kToneTwo}, kFullAmplitude);
+    ear.add(before);
+    Heard heard;
+    for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+        const std::vector<std::int16_t> window(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                               samples.begin() +
+                                                   static_cast<std::ptrdiff_t>(at + kWindow));
+        const std::string click = ear.add(window);
+        if (heard.click.empty()) {
+            heard.click = click;
+        }
+        const std::vector<double> l = ear.levels(kWindow);
+        heard.levels.push_back({l[0], l[1]});
+    }
+    return heard;
+}
+
+// A rise of more than a few percent followed by a fall of more than a few: the level went
+// up and down again within one action.
+std::string warble(const Heard& heard, int tone) {
+    constexpr double kSlack = 4.0;
+    double low = 1e9;
+    double peak = -1;
+    for (std::size_t i = 0; i < heard.levels.size(); ++i) {
+        const double level = heard.levels[i][static_cast<std::size_t>(tone)];
+        low = std::min(low, level);
+        if (level > low + kSlack) {
+            peak = std::max(peak, level);
+        }
+        if (peak >= 0 && level < peak - kSlack) {
+            std::ostringstream text;
+            text << "tone " << tone + 1 << " rose to " << peak << "% and fell to " << level
+                 << "% at " << i * 20 << " ms";
+            return text.str();
+        }
+    }
+    return {};
+}
+
+TEST_F(TransportTableTest, EveryActionInEveryPhaseIsHeardAsTheHostMeantIt) {
+    const Outcome silence{0, false, false};
+    const Outcome rowOne{1, false, false};
+    const Outcome rowOneOn{1, false, true};
+    const Outcome rowTwo{2, false, false};
+    const Outcome rowOneLow{1, true, true};
+    struct Case {
+        Phase phase;
+        Act act;
+        Outcome expected;
+    };
+    const std::vector<Case> table = {
+        {Phase::Stopped, Act::PlayPause, rowOne},
+        {Phase::Stopped, Act::ChooseTwo, rowTwo},
+        {Phase::Playing, Act::PlayPause, silence},
+        {Phase::Playing, Act::Stop, silence},
+        {Phase::Playing, Act::ChooseTwo, rowTwo},
+        {Phase::Playing, Act::HostMode, rowOneLow},
+        {Phase::Playing, Act::Seek, rowOne},
+        {Phase::FadingIn, Act::PlayPause, silence},
+        {Phase::FadingIn, Act::Stop, silence},
+        {Phase::FadingIn, Act::ChooseTwo, rowTwo},
+        {Phase::FadingIn, Act::HostMode, rowOneLow},
+        {Phase::FadingIn, Act::Seek, rowOne},
+        {Phase::Paused, Act::PlayPause, rowOneOn},
+        {Phase::Paused, Act::Stop, silence},
+        {Phase::Paused, Act::ChooseTwo, rowTwo},
+        {Phase::Paused, Act::Seek, silence},
+        {Phase::PausingOut, Act::PlayPause, rowOneOn},
+        {Phase::PausingOut, Act::Stop, silence},
+        {Phase::PausingOut, Act::ChooseTwo, rowTwo},
+        {Phase::PausingOut, Act::Seek, silence},
+        {Phase::StoppingOut, Act::PlayPause, rowOne},
+        {Phase::StoppingOut, Act::Stop, silence},
+        {Phase::StoppingOut, Act::ChooseTwo, rowTwo},
+        {Phase::StoppingOut, Act::Seek, silence},
+        {Phase::Switching, Act::PlayPause, rowTwo},
+        {Phase::Switching, Act::Stop, silence},
+        {Phase::Switching, Act::ChooseTwo, rowTwo},
+        {Phase::Switching, Act::Seek, rowTwo},
+        {Phase::Repeating, Act::PlayPause, silence},
+        {Phase::Repeating, Act::Stop, silence},
+        {Phase::Repeating, Act::ChooseTwo, rowTwo},
+        {Phase::Repeating, Act::Seek, rowOne},
+        {Phase::FinalStopping, Act::PlayPause, rowOne},
+        {Phase::FinalStopping, Act::Stop, silence},
+        {Phase::FinalStopping, Act::ChooseTwo, rowTwo},
+        {Phase::FinalStopping, Act::Seek, rowOne},
+        {Phase::Ended, Act::PlayPause, rowOne},
+        {Phase::Ended, Act::ChooseTwo, rowTwo},
+    };
+    for (const Case& c : table) {
+        const std::string what = std::string(phaseName(c.phase)) + " + " + actName(c.act);
+        openTable();
+        auto pump = std::make_unique<DevicePump>(*sink_);
+        ASSERT_TRUE(reach(c.phase)) << what << ": reached " << phaseName(transport().phase());
+        const std::int32_t before = channel().getPosition();
+        QTest::qWait(30);
+        const std::vector<std::int16_t> lead = pump->take();  // judged: from the action on
+        act(c.act);
+        ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
+        const std::int32_t after = channel().getPosition();
+        QTest::qWait(250);  // the device's buffer, and a settled stretch to judge
+        const Heard heard = judge(lead, pump->take());
+        pump.reset();
+
+        ASSERT_GE(heard.levels.size(), 10u) << what;
+        EXPECT_EQ(heard.click, "") << what;
+        for (int tone = 0; tone < 2; ++tone) {
+            EXPECT_EQ(warble(heard, tone), "") << what;
+        }
+        const auto& last = heard.levels.back();
+        const double expected = c.expected.hostLevel ? 20 : 80;
+        for (int row = 1; row <= 2; ++row) {
+            const double level = last[static_cast<std::size_t>(row - 1)];
+            if (row == c.expected.row) {
+                EXPECT_NEAR(level, expected, 3) << what << ": row " << row;
+            } else {
+                EXPECT_LT(level, 1) << what << ": row " << row << " is heard";
+            }
+        }
+        if (c.expected.samePlace) {
+            // Where the song was, not back at its start point.
+            EXPECT_GE(after, before - playerSeconds(0.05)) << what;
+        }
+        controller_->loader().ResetPlayer();
+    }
+}
+
+}  // namespace
+}  // namespace ovax::player
