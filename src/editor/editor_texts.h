@@ -26,6 +26,15 @@ inline const QString kAskReplace = QStringLiteral("%1 已经存在。\n要替换
 inline const QString kAskSaveChanges = QStringLiteral("当前节目已修改，是否保存？");
 inline const QString kSaveNoFile = QStringLiteral("保存失败：没有打开的节目文件，未写入任何内容。");
 inline const QString kSaveFailedPrefix = QStringLiteral("保存失败，原文件未改动。\n");
+inline const QString kSaveAsHint = QStringLiteral("\n可以用“另存”把节目保存到别的文件。");
+inline const QString kSavedNotReopened =
+    QStringLiteral("节目已保存到 %1，但编辑器无法再打开这个文件：%2\n"
+                   "编辑器现在没有打开任何文件；要继续修改，请重新打开它。");
+inline const QString kAskOverwriteChanged =
+    QStringLiteral("%1 在编辑器打开它之后被改动过（可能是别的程序）。\n"
+                   "保存会用编辑器中的节目覆盖那些改动。要覆盖吗？");
+inline const QString kAskRecreateGone =
+    QStringLiteral("%1 在编辑器打开它之后被删除或移走了。\n要在这个位置重新保存节目吗？");
 inline const QString kShortenedTexts =
     QStringLiteral("以下文字超过了节目文件中该栏的长度，已在完整的字处截短后保存：\n");
 inline const QString kShortenedLine = QStringLiteral("第 %1 行 %2：%3");

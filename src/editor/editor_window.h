@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "storage/file_identity.h"
+
 class QFrame;
 class QPushButton;
 class QStatusBar;
@@ -90,6 +92,7 @@ private:
     // told why) when it does not open, and then the file edited so far stays open.
     bool takeEditedFile(const QString& path);
     void reportSaveFailure(const QString& what);
+    bool confirmOverwritingOthersChange(const QString& path);
     void showShortenedTexts(const QList<ShortenedText>& shortened);
     void markChanged();
 
@@ -118,6 +121,9 @@ private:
     bool importing_ = false;
     bool inSizeLayout_ = false;
     QString filePath_;
+    // The edited file as it was when the editor last read or wrote it: a Save finds out
+    // whether someone else changed or replaced it since.
+    storage::FileIdentity fileIdentity_;
 };
 
 }  // namespace ovax::editor

@@ -9,6 +9,7 @@
 #include "editor/editor_texts.h"
 #include "editor/editor_window.h"
 #include "editor/show_io.h"
+#include "storage/file_identity.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "ui/file_path.h"
@@ -142,8 +143,10 @@ bool EditorWindow::takeEditedFile(const QString& path) {
         return false;
     }
     // Opened beside the file edited so far, which is let go only now.
+    const storage::FileIdentity opened = storage::TableEngine::instance().currentIdentity();
     closeEditedFile();
     filePath_ = path;
+    fileIdentity_ = opened;
     return true;
 }
 
@@ -192,6 +195,19 @@ void EditorWindow::reportSaveFailure(const QString& what) {
     EditorMessage(this, texts::kSaveFailedPrefix + what, ui::Icon::Warning, texts::kTitleError);
 }
 
+// Someone else may have written the file since the editor read it (ovx relink, another
+// editor): their change is overwritten only when the user says so.
+bool EditorWindow::confirmOverwritingOthersChange(const QString& path) {
+    const storage::FileIdentity now = storage::IdentityOf(ui::fileSystemPath(path));
+    if (!fileIdentity_.exists || now.unchangedFrom(fileIdentity_)) {
+        return true;
+    }
+    const QString question =
+        now.exists ? texts::kAskOverwriteChanged.arg(path) : texts::kAskRecreateGone.arg(path);
+    return EditorAsk(this, question, texts::kTitleSave, {ui::Answer::Yes, ui::Answer::No}) ==
+           ui::Answer::Yes;
+}
+
 // The show is written into a new file beside path, which then takes path's place in one
 // step: a failure at any point leaves the file that was there whole.
 bool EditorWindow::saveTo(const QString& requested) {
@@ -206,6 +222,16 @@ bool EditorWindow::saveTo(const QString& requested) {
         reportSaveFailure(QStringLiteral("%1 正被使用。").arg(path));
         return false;
     }
+    // The folder lets a new file take the old one's place, but a write-protected file is
+    // the user's word that it stays as it is.
+    const std::string whyNot = storage::WhyNotRewritable(ui::fileSystemPath(path));
+    if (!whyNot.empty()) {
+        reportSaveFailure(QString::fromStdString(whyNot) + texts::kSaveAsHint);
+        return false;
+    }
+    if (isEditedFile && !confirmOverwritingOthersChange(path)) {
+        return false;
+    }
     QString error;
     QList<ShortenedText> shortened;
     const QString written = WriteShowFileBeside(*grid_, path, &error, &shortened);
@@ -215,23 +241,28 @@ bool EditorWindow::saveTo(const QString& requested) {
     }
     const QString previous = filePath_;
     closeEditedFile();
+    const storage::FileIdentity previousIdentity = fileIdentity_;
+    std::string why;
     if (!ReplaceShowFile(written, path, &error)) {
-        if (!previous.isEmpty() && engine.open(ui::fileSystemPath(previous), kEditedAlias)) {
+        if (!previous.isEmpty() &&
+            storage::OpenShow(ui::fileSystemPath(previous), storage::ALIAS_EDITOR, false, &why)) {
             filePath_ = previous;
+            fileIdentity_ = previousIdentity;
+        } else {
+            setCaptionNew();
         }
         reportSaveFailure(error);
         return false;
     }
-    if (!engine.open(ui::fileSystemPath(path), kEditedAlias)) {
-        // The show is on disk; only holding it open failed.
+    if (!storage::OpenShow(ui::fileSystemPath(path), storage::ALIAS_EDITOR, false, &why)) {
+        // The show is on disk; only holding it open failed. The caption names no file, as
+        // the editor holds none.
         setCaptionNew();
-        const std::string_view reason =
-            storage::TableEngine::errorText(storage::TableEngine::lastError());
-        reportSaveFailure(
-            QStringLiteral("节目已写入 %1，但无法重新打开：%2")
-                .arg(path, QString::fromUtf8(reason.data(), qsizetype(reason.size()))));
+        EditorMessage(this, texts::kSavedNotReopened.arg(path, QString::fromStdString(why)),
+                      ui::Icon::Warning, texts::kTitleWarning);
         return false;
     }
+    fileIdentity_ = engine.currentIdentity();
     filePath_ = path;
     setCaptionFile(path);
     newShowPending_ = false;

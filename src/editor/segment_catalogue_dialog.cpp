@@ -13,6 +13,7 @@
 #include "editor/editor_message.h"
 #include "editor/editor_texts.h"
 #include "storage/show_document.h"
+#include "storage/file_identity.h"
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
@@ -136,7 +137,12 @@ void SegmentCatalogueDialog::confirm() {
         return true;
     };
     const std::string target = ui::fileSystemPath(cataloguePath_);
-    std::string error;
+    std::string error = storage::WhyNotRewritable(storage::RewriteTargetOf(target));
+    if (!error.empty()) {
+        EditorMessage(this, texts::kCatalogueNotSaved + QString::fromStdString(error),
+                      ui::Icon::Warning, texts::kTitleError);
+        return;
+    }
     const std::string written = storage::WriteTableBeside(target, start, fill, error);
     // The table open on the old file is let go before the new file takes its place.
     engine.closeAlias(kCatalogueAlias);

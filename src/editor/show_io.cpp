@@ -1,6 +1,7 @@
 #include "editor/show_io.h"
 
 #include <QFile>
+#include <array>
 
 #include "editor/editor_grid.h"
 #include "storage/show_document.h"
@@ -32,14 +33,38 @@ void FillGridFromTable(EditorGrid& grid, std::string_view alias) {
     if (!engine.setCurrentAlias(alias)) {
         return;
     }
+    // Column j shows the show field of that name wherever the file keeps it; a table with
+    // none of the show's fields is shown field by field in its own order.
+    std::array<storage::FieldRef, kShowColumns> sources;
+    int columns = 0;
+    bool byName = false;
+    for (const std::string& name : storage::SHOW_FIELDS) {
+        byName = byName || engine.hasField(name);
+    }
+    if (byName) {
+        for (int j = 1; j <= kShowColumns; ++j) {
+            const std::string& name = storage::SHOW_FIELDS[std::size_t(j - 1)];
+            sources[std::size_t(j - 1)] =
+                engine.hasField(name) ? storage::FieldRef(std::string_view(name)) : 0;
+        }
+        columns = kShowColumns;
+    } else {
+        columns = std::min(engine.fieldCount(), kShowColumns);
+        for (int j = 1; j <= columns; ++j) {
+            sources[std::size_t(j - 1)] = j;
+        }
+    }
     const int records = engine.recordCount();
-    const int fields = std::min(engine.fieldCount(), kShowColumns);
     grid.setDataRows(records);
     for (int r = 1; r <= records; ++r) {
         engine.goTo(r);
         grid.setText(r, 0, QString::number(r));
-        for (int j = 1; j <= fields; ++j) {
-            grid.setText(r, j, QString::fromStdString(storage::fromStored(engine.readField(j))));
+        for (int j = 1; j <= columns; ++j) {
+            const storage::FieldRef source = sources[std::size_t(j - 1)];
+            if (const int* number = std::get_if<int>(&source); number != nullptr && *number == 0) {
+                continue;  // the file lacks this show field: the cell stays empty
+            }
+            grid.setText(r, j, QString::fromStdString(storage::fromStored(engine.readField(source))));
         }
     }
 }
@@ -68,7 +93,8 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
             if (cut && shortened) {
                 shortened->append({r, c, QString::fromStdString(storage::fromStored(value))});
             }
-            if (!engine.writeField(c, storage::FieldValue(value))) {
+            const std::string_view field = storage::SHOW_FIELDS[std::size_t(c - 1)];
+            if (!engine.writeField(field, storage::FieldValue(value))) {
                 fail(error, QStringLiteral("第 %1 行第 %2 列无法写入：%3")
                                 .arg(r)
                                 .arg(c)

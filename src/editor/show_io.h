@@ -9,8 +9,9 @@ namespace ovax::editor {
 
 class EditorGrid;
 
-// The grid := the records of the table under alias: row r is record r, column j is field j
-// (fields past 11 are dropped), column 0 the row's number.
+// The grid := the records of the table under alias: row r is record r, column 0 the row's
+// number, column j the show field j by its name, wherever the file keeps it. A table with
+// none of the show's fields fills column j from field j (fields past 11 are dropped).
 void FillGridFromTable(EditorGrid& grid, std::string_view alias);
 
 // A grid text too long for its field, and what was stored instead (whole characters).
@@ -21,7 +22,7 @@ struct ShortenedText {
 };
 
 // Makes the table under alias current, removes its records and appends one record per
-// grid row with columns 1 to 11 in fields 1 to 11, each text cut to its field at a
+// grid row with columns 1 to 11 in the show fields of those names, each text cut to its field at a
 // character boundary (the cut ones go to *shortened). False, with what failed in *error,
 // when the table is not open or a record or field cannot be written.
 bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* error,

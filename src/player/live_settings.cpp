@@ -62,10 +62,7 @@ void LiveSettings::SpinSetting(ui::SpinEdit* edit, int direction) {
     // Row 0 is no row of the show: before a row has been chosen nothing is stored.
     const int row = parts_.state.currentRow();
     if (showOpen && row >= 1) {
-        auto& engine = storage::TableEngine::instance();
-        if (engine.goTo(row)) {
-            engine.writeField(*rule.field, text.toStdString());  // a failure is not reported
-        }
+        parts_.loader.writeLiveSetting(row, *rule.field, text);
     }
     // In host mode the music stays at the host volume: a new song volume is heard once
     // host mode ends (or at once when it is lower), a new host volume never lifts the

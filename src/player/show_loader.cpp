@@ -9,6 +9,7 @@
 #include "player/player_panel.h"
 #include "player/player_state.h"
 #include "storage/show_document.h"
+#include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
@@ -40,12 +41,28 @@ QString ShowLoader::readText(const std::string& field) {
 }
 
 QString ShowLoader::RowFilePath(const QString& n) {
+    // A row starts from the show as it is on disk now (ovx relink may have rewritten it).
+    QString ignored;
+    if (makeShowCurrent()) {
+        followFileOnDisk(&ignored);
+    }
     // Without the show, the record count would be another table's: answer "no file".
     if (!makeShowCurrent() || ui::leadingInt(n) > engine().recordCount()) {
         return QStringLiteral("0");
     }
     engine().goTo(ui::leadingInt(n));
     return readText(storage::FIELD_FILE);
+}
+
+QString ShowLoader::rowText(int n, const std::string& field) {
+    const auto row = sessionChanges_.find(n);
+    if (row != sessionChanges_.end()) {
+        const auto kept = row->second.find(field);
+        if (kept != row->second.end()) {
+            return kept->second;
+        }
+    }
+    return readText(field);
 }
 
 void ShowLoader::LoadRowSettings(int n) {
@@ -56,14 +73,14 @@ void ShowLoader::LoadRowSettings(int n) {
     InfoGroup& info = *panel_.info();
     info.segmentNameLabel()->setText(readText(storage::FIELD_SEGMENT));
     info.songLabel()->setText(ui::FileNameOf(readText(storage::FIELD_FILE)));
-    info.loopCountEdit()->setText(readText(storage::FIELD_LOOPS));
+    info.loopCountEdit()->setText(rowText(n, storage::FIELD_LOOPS));
     info.startLabel()->setText(readText(storage::FIELD_START));
     info.endLabel()->setText(readText(storage::FIELD_END));
-    info.fadeInEdit()->setText(readText(storage::FIELD_FADE_IN));
-    info.fadeOutEdit()->setText(readText(storage::FIELD_FADE_OUT));
+    info.fadeInEdit()->setText(rowText(n, storage::FIELD_FADE_IN));
+    info.fadeOutEdit()->setText(rowText(n, storage::FIELD_FADE_OUT));
     info.durationLabel()->setText(readText(storage::FIELD_DURATION));
-    info.hostVolumeEdit()->setText(readText(storage::FIELD_HOST_VOLUME));
-    info.songVolumeEdit()->setText(readText(storage::FIELD_SONG_VOLUME));
+    info.hostVolumeEdit()->setText(rowText(n, storage::FIELD_HOST_VOLUME));
+    info.songVolumeEdit()->setText(rowText(n, storage::FIELD_SONG_VOLUME));
 }
 
 // Leaves the other values of the 播放信息 group, PausePosition, the host-mode face and the
@@ -72,7 +89,7 @@ void ShowLoader::ResetPlayer() {
     if (beforeReset_) {
         beforeReset_();
     }
-    engine().closeAlias(kShowAlias);
+    releaseShow();
     panel_.grid()->setGridRowCount(1);
     state_.setCurrentRow(QStringLiteral("0"));
     showChannel_.freeBackend();  // the music has ended with the transport's short ramp
@@ -125,11 +142,105 @@ bool ShowLoader::openShow(const QString& path) {
     // A table without the show's fields (the catalogue chosen by mistake, say) cannot be
     // played; it is refused rather than read.
     std::string why;
-    if (!storage::OpenShow(ui::fileSystemPath(path), kShowAlias, true, &why)) {
+    const std::string file = ui::fileSystemPath(path);
+    if (!storage::OpenShow(file, kShowAlias, true, &why)) {
         ui::reportShowNotOpened(panel_.window(), path, QString::fromStdString(why));
         return false;
     }
+    holdOpenedShow(file);
     return true;
+}
+
+void ShowLoader::holdOpenedShow(const std::string& path) {
+    showPath_ = path;
+    heldFile_ = engine().currentIdentity();
+    readOnly_ = engine().currentIsReadOnly();
+    hold_ = storage::PlayerHold::take(heldFile_);
+    toldNotSaved_ = false;
+    sessionChanges_.clear();
+}
+
+void ShowLoader::releaseShow() {
+    engine().closeAlias(kShowAlias);
+    hold_.release();
+    showPath_.clear();
+    heldFile_ = {};
+    readOnly_ = false;
+    sessionChanges_.clear();
+}
+
+bool ShowLoader::followFileOnDisk(QString* why) {
+    if (storage::IdentityOf(showPath_).sameFileAs(heldFile_)) {
+        return true;
+    }
+    const std::vector<std::string> showFields(storage::SHOW_FIELDS.begin(),
+                                              storage::SHOW_FIELDS.end());
+    if (!engine().reopenAlias(kShowAlias, showFields)) {
+        *why = storage::IdentityOf(showPath_).exists
+                   ? QStringLiteral("节目文件已被别的程序替换，替换后的文件无法打开（%1）")
+                         .arg(QString::fromStdString(storage::EngineErrorText()))
+                   : QStringLiteral("节目文件已被删除或移走");
+        return false;
+    }
+    heldFile_ = engine().currentIdentity();
+    readOnly_ = engine().currentIsReadOnly();
+    hold_ = storage::PlayerHold::take(heldFile_);
+    refreshGridTexts();
+    return true;
+}
+
+void ShowLoader::refreshGridTexts() {
+    ui::Grid& grid = *panel_.grid();
+    const int count = engine().recordCount();
+    grid.setUpdatesEnabled(false);
+    grid.setGridRowCount(count + 1);
+    for (int n = 1; n <= count; ++n) {
+        engine().goTo(n);
+        grid.setCellText(n, kColumnNumber, QString::number(n));
+        grid.setCellText(n, kColumnSegment, readText(storage::FIELD_SEGMENT));
+        grid.setCellText(n, kColumnCue, readText(storage::FIELD_CUE));
+        grid.setCellText(n, kColumnSong, ui::FileNameOf(readText(storage::FIELD_FILE)));
+    }
+    grid.setCellAlignment(1, kColumnSegment, count, kColumnSong, Qt::AlignLeft | Qt::AlignVCenter);
+    grid.setUpdatesEnabled(true);
+}
+
+bool ShowLoader::writeLiveSetting(int row, const std::string& field, const QString& text) {
+    sessionChanges_[row][field] = text;
+    if (!makeShowCurrent()) {
+        return false;
+    }
+    QString why;
+    if (!followFileOnDisk(&why)) {
+        tellChangesNotSaved(why);
+        return false;
+    }
+    if (readOnly_) {
+        tellChangesNotSaved(QStringLiteral("节目文件是只读的"));
+        return false;
+    }
+    // The file may have fewer rows now; the engine would put the change into its last one.
+    makeShowCurrent();
+    if (row > engine().recordCount() || !engine().goTo(row) ||
+        !engine().writeField(std::string_view(field), text.toStdString())) {
+        tellChangesNotSaved(QStringLiteral("写入节目文件失败（%1）")
+                                .arg(QString::fromStdString(storage::EngineErrorText())));
+        return false;
+    }
+    sessionChanges_[row].erase(field);
+    return true;
+}
+
+void ShowLoader::tellChangesNotSaved(const QString& why) {
+    if (toldNotSaved_) {
+        return;
+    }
+    toldNotSaved_ = true;
+    ui::prompts().message(panel_.window(),
+                          QStringLiteral("%1，本次播放中的改动不能保存到节目文件。\n"
+                                         "改动在关闭这个节目之前照常有效。")
+                              .arg(why),
+                          QStringLiteral("提示"), ui::Icon::Information);
 }
 
 void ShowLoader::openFromButton() {
@@ -176,6 +287,7 @@ void ShowLoader::openAtStartup() {
 
 QString ShowLoader::ShowRowInfo(int n) {
     engine().goTo(n);
+    const auto readText = [this, n](const std::string& field) { return rowText(n, field); };
     return QStringLiteral("环节名称：") + readText(storage::FIELD_SEGMENT) +
            QStringLiteral("\n播放提示：") + readText(storage::FIELD_CUE) +
            QStringLiteral("\n文件位置：") + readText(storage::FIELD_FILE) +
@@ -200,7 +312,7 @@ void ShowLoader::describeCurrentRow() {
 }
 
 void ShowLoader::closeShow() {
-    engine().closeAlias(kShowAlias);
+    releaseShow();
 }
 
 }  // namespace ovax::player

@@ -5,7 +5,11 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <string>
+
+#include "storage/file_identity.h"
+#include "storage/player_hold.h"
 
 namespace ovax::audio {
 class AudioChannel;
@@ -51,17 +55,46 @@ public:
     // Shutdown: close the show, nothing else.
     void closeShow();
 
+    // A live change of one of the five settings of row (from 1): written into the show when
+    // the file at its path is still the one the player opened, or once the player has
+    // opened the file now there (another program replaced it); otherwise kept for this
+    // session, and the first such change says once that changes will not be saved.
+    // True when it reached the file.
+    bool writeLiveSetting(int row, const std::string& field, const QString& text);
+    // True when the show is open read-only (a write-protected file, read-only media).
+    bool showIsReadOnly() const { return readOnly_; }
+
 private:
     // Opens path under "opened"; refuses (with a message) a table that is not a show.
     bool openShow(const QString& path);
     // The open button's steps after its dialog.
     bool openChosen(const QString& path);
     QString readText(const std::string& field);
+    // The field of record n, the cursor standing on it: a change kept for the session wins.
+    QString rowText(int n, const std::string& field);
+    // After a successful open: what the player now holds.
+    void holdOpenedShow(const std::string& path);
+    void releaseShow();
+    // When the file at the show's path is no longer the one held, opens the one there and
+    // shows its rows. False (with *why) when the show held cannot be kept in step with the
+    // file: it stays as it was, and nothing more is written into it.
+    bool followFileOnDisk(QString* why);
+    // The grid's row texts from the show, leaving its current cell where it is.
+    void refreshGridTexts();
+    void tellChangesNotSaved(const QString& why);
 
     PlayerPanel& panel_;
     PlayerState& state_;
     audio::AudioChannel& showChannel_;
     std::function<void()> beforeReset_;
+
+    std::string showPath_;  // as opened, for the file system
+    storage::FileIdentity heldFile_;
+    storage::PlayerHold hold_;
+    bool readOnly_ = false;
+    bool toldNotSaved_ = false;
+    // Live changes that did not reach the file, by row and field.
+    std::map<int, std::map<std::string, QString>> sessionChanges_;
 };
 
 }  // namespace ovax::player

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -236,25 +237,49 @@ MovedSongs FindMovedSongs(const std::string& show, const std::vector<std::string
 }
 
 bool WriteSongPaths(const std::string& target, const std::vector<MovedSong>& songs,
-                    std::string& error, const std::string& source) {
-    const auto fill = [&songs](std::string_view alias, std::string& fillError) {
+                    std::string& error, const std::string& source,
+                    std::vector<MovedSong>* notFoundInShow) {
+    // The show may have changed since it was searched: a found path goes only into a row
+    // that still holds the path that was looked for, wherever that row is now.
+    std::map<std::string, const MovedSong*> wanted;
+    for (const MovedSong& song : songs) {
+        if (!song.found.empty() && !song.tooLong) {
+            wanted.emplace(song.stored, &song);
+        }
+    }
+    std::set<std::string> written;
+    const auto fill = [&](std::string_view alias, std::string& fillError) {
         TableEngine& engine = TableEngine::instance();
         engine.setCurrentAlias(alias);
         const int records = engine.recordCount();
-        for (const MovedSong& song : songs) {
-            if (song.found.empty() || song.tooLong) {
+        for (int r = 1; r <= records; ++r) {
+            engine.goTo(r);
+            const std::string stored = fromStored(engine.readField(std::string_view(FIELD_FILE)));
+            const auto hit = wanted.find(stored);
+            if (hit == wanted.end()) {
                 continue;
             }
-            if (song.row < 1 || song.row > records || !engine.goTo(song.row) ||
-                !engine.writeField(std::string_view(FIELD_FILE),
-                                   FieldValue(toStored(song.found)))) {
-                fillError = "第 " + std::to_string(song.row) + " 行无法写入：" + EngineErrorText();
+            if (!engine.writeField(std::string_view(FIELD_FILE),
+                                   FieldValue(toStored(hit->second->found)))) {
+                fillError = "第 " + std::to_string(r) + " 行无法写入：" + EngineErrorText();
                 return false;
             }
+            written.insert(stored);
         }
         return true;
     };
-    return RewriteShowFile(target, source.empty() ? target : source, fill, error);
+    if (!RewriteShowFile(target, source.empty() ? target : source, fill, error)) {
+        return false;
+    }
+    if (notFoundInShow != nullptr) {
+        notFoundInShow->clear();
+        for (const MovedSong& song : songs) {
+            if (!song.found.empty() && !song.tooLong && !written.contains(song.stored)) {
+                notFoundInShow->push_back(song);
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace ovax::storage

@@ -57,9 +57,13 @@ MovedSongs FindMovedSongs(const std::string& show, const std::vector<std::string
                           const std::function<void()>& keepAlive = {});
 
 // Writes the found paths that fit into target, whole or not at all, starting from a copy
-// of source (the show itself when source is empty). Rows not found or too long keep their
-// path. False, with error, when the file cannot be written; then target is unchanged.
+// of source (the show itself when source is empty). A found path goes into every row that
+// holds the path that was looked for (song.stored) when the file is written, whatever its
+// row number: a show changed meanwhile never gets a path in a row that held another song.
+// The songs whose path no row holds any more go to *notFoundInShow. False, with error, when
+// the file cannot be written; then target is unchanged.
 bool WriteSongPaths(const std::string& target, const std::vector<MovedSong>& songs,
-                    std::string& error, const std::string& source = {});
+                    std::string& error, const std::string& source = {},
+                    std::vector<MovedSong>* notFoundInShow = nullptr);
 
 }  // namespace ovax::storage

@@ -191,7 +191,16 @@ std::string openFailureReason(const std::string& fileName, int code) {
 bool OpenShow(const std::string& fileName, std::string_view alias, bool requireShowFields,
               std::string* why) {
     TableEngine& engine = TableEngine::instance();
-    if (!engine.open(fileName, std::string(alias))) {
+    bool opened = engine.open(fileName, std::string(alias));
+    // A write-protected show, or one on read-only media, is still read and played; only
+    // changes to it are refused.
+    if (!opened && TableEngine::lastError() == ERR_ACCESS_DENIED) {
+        struct stat info = {};
+        if (::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            opened = engine.open(fileName, std::string(alias), OpenMode::ReadOnly);
+        }
+    }
+    if (!opened) {
         if (why) {
             *why = openFailureReason(fileName, TableEngine::lastError());
         }

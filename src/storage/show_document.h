@@ -70,7 +70,8 @@ bool EnsureCatalogue(const std::string& dataFolder);
 // Opens fileName under alias as a show. With requireShowFields a table that lacks one of
 // the eleven show fields is refused (and let go). On failure nothing stays open and *why
 // says, in UTF-8, what the user should be told: a folder, an empty file, not a show, or
-// the engine's own text.
+// the engine's own text. A file this user may read but not write (a write-protected show,
+// read-only media) is opened read-only: the engine's current-table test tells.
 bool OpenShow(const std::string& fileName, std::string_view alias, bool requireShowFields,
               std::string* why);
 

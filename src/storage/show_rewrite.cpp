@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "storage/file_identity.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 
@@ -19,9 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWritingAlias = "ovxsaving";
 
-std::string systemError() {
-    return std::strerror(errno);
-}
 
 bool syncPath(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -29,7 +27,9 @@ bool syncPath(const std::string& path, int flags) {
         return false;
     }
     const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
     ::close(fd);
+    errno = syncError;
     return synced;
 }
 
@@ -51,7 +51,11 @@ std::string folderOf(const fs::path& path) {
 
 std::string EngineErrorText() {
     const int code = TableEngine::lastError();
-    return std::string(TableEngine::errorText(code)) + "（" + std::to_string(code) + "）";
+    std::string text = std::string(TableEngine::errorText(code)) + "（" + std::to_string(code);
+    if (code == ERR_DISK_FULL) {
+        text += std::string("，") + std::strerror(ENOSPC);
+    }
+    return text + "）";
 }
 
 std::string WriteTableBeside(const std::string& target, const TableStarter& start,
@@ -79,7 +83,7 @@ std::string WriteTableBeside(const std::string& target, const TableStarter& star
         return abandon(fillError);
     }
     if (!syncPath(written, O_RDWR)) {
-        return abandon("无法把文件写到磁盘：" + systemError());
+        return abandon("无法把文件写到磁盘：" + DescribeWriteError(errno, folderOf(targetPath)));
     }
     // Keep the permissions of the file being replaced.
     std::error_code fsError;
@@ -96,14 +100,15 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
     const auto start = [&](const std::string& path, std::string& startError) {
         if (copyOf.empty()) {
             if (!WriteShowTemplate(path)) {
-                startError = "无法在 " + folder + " 写入节目模板。";
+                startError = "无法在 " + folder + " 写入节目模板：" + EngineErrorText();
                 return false;
             }
             return true;
         }
         std::error_code fsError;
         if (!fs::copy_file(copyOf, path, fsError)) {
-            startError = "无法把 " + copyOf + " 复制到 " + folder + "：" + fsError.message();
+            startError = "无法把 " + copyOf + " 复制到 " + folder + "：" +
+                         DescribeWriteError(fsError.value(), folder);
             return false;
         }
         return true;
@@ -113,7 +118,7 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
 
 bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error) {
     if (::rename(written.c_str(), target.c_str()) != 0) {
-        error = "无法替换 " + target + "：" + systemError();
+        error = "无法替换 " + target + "：" + std::strerror(errno);
         std::error_code ignored;
         fs::remove(written, ignored);
         return false;
@@ -124,12 +129,31 @@ bool ReplaceShowFile(const std::string& written, const std::string& target, std:
 
 bool RewriteShowFile(const std::string& target, const std::string& copyOf, const ShowFiller& fill,
                      std::string& error) {
-    if (TableEngine::instance().isOpen(target)) {
-        error = target + " 正被使用。";
+    // A link stays a link: the file it points to is the one rewritten.
+    const std::string real = RewriteTargetOf(target);
+    if (TableEngine::instance().isOpen(real)) {
+        error = real + " 正被使用。";
         return false;
     }
-    const std::string written = WriteShowBeside(target, copyOf, fill, error);
-    return !written.empty() && ReplaceShowFile(written, target, error);
+    error = WhyNotRewritable(real);
+    if (!error.empty()) {
+        return false;
+    }
+    const FileIdentity before = IdentityOf(real);
+    const std::string written =
+        WriteShowBeside(real, copyOf == target ? real : copyOf, fill, error);
+    if (written.empty()) {
+        return false;
+    }
+    // What was copied must still be what is there, or another program's change would be
+    // undone by the rename.
+    if (before.exists && !IdentityOf(real).unchangedFrom(before)) {
+        std::error_code ignored;
+        fs::remove(written, ignored);
+        error = real + " 在写入期间被别的程序改动了。";
+        return false;
+    }
+    return ReplaceShowFile(written, real, error);
 }
 
 }  // namespace ovax::storage

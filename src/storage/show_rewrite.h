@@ -34,7 +34,10 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
 // when it cannot; then target is as it was and written is removed.
 bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error);
 
-// Both steps. target must not be open in the engine.
+// Both steps, after the checks a rewrite owes the user: a link is followed to the file it
+// names, which must not be open in the engine, must be writable by this user (the file
+// itself, not only its folder) and must not change while the new one is written. On any
+// failure target is as it was and error says why.
 bool RewriteShowFile(const std::string& target, const std::string& copyOf, const ShowFiller& fill,
                      std::string& error);
 

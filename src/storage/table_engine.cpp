@@ -163,6 +163,31 @@ void TableEngine::closeFile(const std::string& fileName) {
     fail(ERR_NOT_OPEN);
 }
 
+bool TableEngine::reopenAlias(std::string_view alias,
+                              const std::vector<std::string>& requiredFields) {
+    OpenTable* table = impl_->lookupAlias(alias);
+    if (table == nullptr) {
+        return fail(ERR_NOT_OPEN);
+    }
+    int error = ERR_OK;
+    auto file = TableFile::open(table->fullPath, OpenMode::ReadWrite, error);
+    if (!file && error == ERR_ACCESS_DENIED) {
+        file = TableFile::open(table->fullPath, OpenMode::ReadOnly, error);
+    }
+    if (!file) {
+        return fail(error);
+    }
+    for (const std::string& name : requiredFields) {
+        if (file->findField(name) < 0) {
+            return fail(ERR_NO_SUCH_FIELD);
+        }
+    }
+    table->file = std::move(file);
+    table->cursor = 0;
+    impl_->current = table;
+    return fail(ERR_OK);
+}
+
 void TableEngine::closeAll() {
     impl_->current = nullptr;
     impl_->tables.clear();
@@ -213,6 +238,15 @@ FieldType TableEngine::fieldType(int number) {
 
 std::string TableEngine::currentPath() const {
     return impl_->current == nullptr ? std::string() : impl_->current->fullPath;
+}
+
+FileIdentity TableEngine::currentIdentity() const {
+    return impl_->current == nullptr ? FileIdentity{}
+                                     : IdentityOfDescriptor(impl_->current->file->fd());
+}
+
+bool TableEngine::currentIsReadOnly() const {
+    return impl_->current != nullptr && impl_->current->file->readOnly();
 }
 
 int TableEngine::lastError() {

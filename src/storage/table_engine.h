@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "storage/errors.h"
+#include "storage/file_identity.h"
 #include "storage/field_value.h"
 #include "storage/table_file.h"
 
@@ -44,6 +45,13 @@ public:
     // Closes the table open on fileName (by full path, as Is open compares); none: nothing.
     void closeFile(const std::string& fileName);
     void closeAll();
+    // Opens the file now at the path of the table under alias in place of the one it holds
+    // (which another program may have replaced or deleted), keeping the alias; the cursor
+    // goes to the first record and the table becomes current. Tried read-write, then
+    // read-only when this user may not write the file. The new file must hold every field
+    // in requiredFields; when it does not, or does not open, the old one stays and the
+    // answer is false.
+    bool reopenAlias(std::string_view alias, const std::vector<std::string>& requiredFields);
 
     int recordCount();
     int fieldCount();
@@ -66,6 +74,11 @@ public:
     FieldType fieldType(int number);
     // Full path of the current table, empty when there is none.
     std::string currentPath() const;
+    // The file the current table holds open (not the one now at its path); exists is false
+    // when there is no current table.
+    FileIdentity currentIdentity() const;
+    // True when the current table was opened read-only: every change is refused.
+    bool currentIsReadOnly() const;
     // The full path Open and Is open use for a file name.
     static std::string fullPathFor(const std::string& fileName);
 

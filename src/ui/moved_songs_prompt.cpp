@@ -23,7 +23,9 @@ const QString kNoneFitText = QStringLiteral("这个节目有 %1 首歌曲不在�
 const QString kTooLongText =
     QStringLiteral("以下 %1 首歌曲找到了，但位置超过 200 字节，节目里存不下，这些行保持原样：");
 const QString kCutShortText = QStringLiteral("（查看了 %1 个文件和文件夹后停止了查找。）");
-const QString kWriteFailedText = QStringLiteral("节目没有更新：%1");
+const QString kWriteFailedText = QStringLiteral("节目没有更新，文件保持原样：%1");
+const QString kChangedMeanwhileText = QStringLiteral(
+    "节目在提问期间被改动了，以下歌曲原来所在的行已不再是这首歌，这些位置没有写入：");
 
 QString fromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -93,9 +95,18 @@ void OfferMovedSongs(const QString& path, const MovedSongsDialogs& dialogs) {
     if (dialogs.choose(text, kTitle, {kUpdate, kDontUpdate}) != 0) {
         return;
     }
-    if (!storage::WriteSongPaths(show, songs.missing, error)) {
+    std::vector<storage::MovedSong> notWritten;
+    if (!storage::WriteSongPaths(show, songs.missing, error, {}, &notWritten)) {
         dialogs.message(kWriteFailedText.arg(QString::fromStdString(error)), kErrorTitle,
                         Icon::Error);
+        return;
+    }
+    if (!notWritten.empty()) {
+        QString text = kChangedMeanwhileText;
+        for (const storage::MovedSong& song : notWritten) {
+            text += QStringLiteral("\n第 %1 行：%2").arg(song.row).arg(fromPath(song.stored));
+        }
+        dialogs.message(text, kTitle, Icon::Warning);
     }
 }
 

@@ -167,8 +167,7 @@ TEST_F(MovedSongsTest, AFailedWriteLeavesTheShowAsItWas) {
         int row;
         bool holdOpen;
     };
-    for (const Case& c :
-         {Case{"show open in the engine", 1, true}, Case{"row past the last record", 9, false}}) {
+    for (const Case& c : {Case{"show open in the engine", 1, true}}) {
         if (c.holdOpen) {
             ASSERT_TRUE(engine.open(showPath(), "opened"));
         }
@@ -181,6 +180,27 @@ TEST_F(MovedSongsTest, AFailedWriteLeavesTheShowAsItWas) {
         EXPECT_EQ(readFile(showPath()), before) << c.what;
         EXPECT_EQ(hiddenFiles(showFolder()), std::vector<std::string>{}) << c.what;
     }
+}
+
+// The show changed after it was searched: rows moved, and one searched path is gone. A found
+// path goes where the searched path stands now, never by the old row number.
+TEST_F(MovedSongsTest, AFoundPathGoesOnlyWhereTheSearchedPathStillStands) {
+    touch(showFolder() / "a.mp3");
+    touch(showFolder() / "b.mp3");
+    touch(showFolder() / "valid.mp3");
+    writeShow(showPath(), {"D:\\a.mp3", "D:\\b.mp3"});
+    const MovedSongs songs = FindMovedSongs(showPath(), songPaths(showPath()));
+    ASSERT_EQ(songs.foundCount(), 2);
+    const std::string valid = (showFolder() / "valid.mp3").string();
+    // Meanwhile: a valid song in row 1, a.mp3's row moved to row 3, b.mp3's row gone.
+    writeShow(showPath(), {valid, "D:\\other.mp3", "D:\\a.mp3"});
+    std::string error;
+    std::vector<MovedSong> notWritten;
+    ASSERT_TRUE(WriteSongPaths(showPath(), songs.missing, error, {}, &notWritten)) << error;
+    EXPECT_EQ(songPaths(showPath()),
+              (std::vector<std::string>{valid, "D:\\other.mp3", (showFolder() / "a.mp3").string()}));
+    ASSERT_EQ(notWritten.size(), 1u);
+    EXPECT_EQ(notWritten[0].stored, "D:\\b.mp3");
 }
 
 // Thousands of unrelated files around the show, a link back to the show's folder, and two

@@ -1,10 +1,11 @@
-// ovx new SHOW.ovx [AUDIO...]: the show template, then one row per audio file.
+// ovx new SHOW.ovx [AUDIO...] [--force]: the show template, then one row per audio file.
 #include <filesystem>
 #include <vector>
 
 #include "commands.h"
 #include "ovx_common.h"
 #include "storage/show_document.h"
+#include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 
@@ -12,28 +13,41 @@ namespace ovax::ovx {
 
 namespace {
 constexpr std::string_view kName = "new";
+constexpr std::string_view kUsage = "usage: ovx new SHOW.ovx [AUDIO...] [--force]";
 constexpr std::size_t kFileFieldWidth = 200;
 }  // namespace
 
 int runNew(const Args& args) {
     using namespace storage;
-    if (args.empty()) {
-        return fail(kName, "usage: ovx new SHOW.ovx [AUDIO...]");
+    std::vector<std::string> names;
+    bool force = false;
+    for (const std::string& arg : args) {
+        if (arg == "--force") {
+            force = true;
+        } else if (arg.starts_with("--")) {
+            return fail(kName, kUsage);
+        } else {
+            names.push_back(arg);
+        }
     }
-    const std::string show = absolutePath(args[0]);
-    if (!WriteShowTemplate(show)) {
-        return failWithEngineError(kName, show);
+    if (names.empty()) {
+        return fail(kName, kUsage);
     }
-    if (args.size() == 1) {
-        return 0;
+    const std::string show = absolutePath(names[0]);
+    std::error_code fsError;
+    // A slip of the hand (a song named first) must not turn a file into a show.
+    if (std::filesystem::exists(show, fsError)) {
+        if (!force) {
+            return fail(kName, show + " exists; --force replaces it");
+        }
+        if (!mayRewriteShowOfPlayer(kName, show, force)) {
+            return 1;
+        }
     }
-    TableEngine& engine = TableEngine::instance();
-    if (!engine.open(show, "ovx")) {
-        return failWithEngineError(kName, show);
-    }
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string audio = absolutePath(args[i]);
-        if (!std::filesystem::is_regular_file(audio)) {
+    std::vector<std::vector<FieldValue>> rows;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const std::string audio = absolutePath(names[i]);
+        if (!std::filesystem::is_regular_file(audio, fsError)) {
             warn(kName, "no such file: " + audio);
         }
         const std::string stored = toStored(audio);
@@ -43,11 +57,24 @@ int runNew(const Args& args) {
         std::vector<FieldValue> row = {std::string(), std::string(), stored,
                                        toStored(measureDuration(audio))};
         row.insert(row.end(), ShowRowDefaults.begin(), ShowRowDefaults.end());
-        if (!engine.addRecord(row)) {
-            return failWithEngineError(kName, show);
-        }
+        rows.push_back(std::move(row));
     }
-    engine.close("ovx");
+    // Written beside and put in place whole: a failure leaves what was there.
+    const auto fill = [&rows](std::string_view alias, std::string& fillError) {
+        TableEngine& engine = TableEngine::instance();
+        engine.setCurrentAlias(alias);
+        for (const auto& row : rows) {
+            if (!engine.addRecord(row)) {
+                fillError = EngineErrorText();
+                return false;
+            }
+        }
+        return true;
+    };
+    std::string error;
+    if (!RewriteShowFile(show, std::string(), fill, error)) {
+        return fail(kName, show + ": " + error + "; nothing was written");
+    }
     return 0;
 }
 

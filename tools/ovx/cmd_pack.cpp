@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "ovx_common.h"
+#include "storage/file_identity.h"
 #include "storage/moved_songs.h"
 
 namespace ovax::ovx {
@@ -60,17 +61,21 @@ private:
 
 // Copies through a hidden file that is renamed at the end, so a song in DIR is whole or
 // absent. A destination that is the source itself is left alone.
-bool copySong(const fs::path& source, const fs::path& destination, std::string& error) {
+bool copySong(const fs::path& source, const fs::path& destination, std::string& error,
+              bool& replaced) {
     std::error_code fsError;
+    replaced = false;
     if (fs::exists(destination) && fs::equivalent(source, destination, fsError)) {
         return true;
     }
+    const bool existed = fs::exists(fs::symlink_status(destination, fsError));
     static std::mt19937 generator{std::random_device{}()};
     const fs::path copying =
         destination.parent_path() /
         ("." + destination.filename().string() + "." + std::to_string(generator()) + ".copying");
     if (!fs::copy_file(source, copying, fsError)) {
-        error = source.string() + ": " + fsError.message();
+        error = source.string() + ": " +
+                storage::DescribeWriteError(fsError.value(), destination.parent_path().string());
         fs::remove(copying, fsError);
         return false;
     }
@@ -80,6 +85,7 @@ bool copySong(const fs::path& source, const fs::path& destination, std::string& 
         fs::remove(copying, fsError);
         return false;
     }
+    replaced = existed;
     return true;
 }
 
@@ -124,6 +130,9 @@ int runPack(const Args& args) {
     if (fs::exists(packedShow) && fs::equivalent(show, packedShow, fsError)) {
         return fail(kName, "the packed show would replace " + show.string());
     }
+    if (!mayRewriteShowOfPlayer(kName, packedShow.string(), force)) {
+        return 1;
+    }
     const fs::path songsFolder = folder / kSongsFolder;
     fs::create_directories(songsFolder, fsError);
     if (fsError) {
@@ -154,12 +163,17 @@ int runPack(const Args& args) {
         }
         const fs::path source = fs::weakly_canonical(path, fsError);
         const fs::path destination = packer.destinationFor(source);
-        if (copiedSources.insert(source).second && !copySong(source, destination, error)) {
+        bool replaced = false;
+        if (copiedSources.insert(source).second &&
+            !copySong(source, destination, error, replaced)) {
             return fail(kName, "copying row " + std::to_string(row) + ": " + error +
                                    "; no show was written");
         }
         std::cout << "copied: row " << row << ": " << path << " -> " << destination.string()
                   << '\n';
+        if (replaced) {
+            std::cout << "replaced: " << destination.string() << '\n';
+        }
         ++copied;
         MovedSong song{row, path, destination.string(), !FitsFileField(destination.string())};
         if (song.tooLong) {
@@ -168,8 +182,14 @@ int runPack(const Args& args) {
         }
         placed.push_back(std::move(song));
     }
+    const bool showExisted = fs::exists(fs::symlink_status(packedShow, fsError));
     if (!WriteSongPaths(packedShow.string(), placed, error, show.string())) {
-        return fail(kName, packedShow.string() + ": " + error);
+        return fail(kName, packedShow.string() + ": " + error +
+                               (showExisted ? "; the file there was not changed"
+                                            : "; no show was written"));
+    }
+    if (showExisted) {
+        std::cout << "replaced: " << packedShow.string() << '\n';
     }
     std::cout << "packed " << show.string() << " into " << packedShow.string() << ": " << copied
               << " copied, " << missing << " missing\n";

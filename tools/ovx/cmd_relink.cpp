@@ -1,5 +1,6 @@
 // ovx relink SHOW.ovx [FOLDER...] [--dry-run]: finds the songs of a show that are not where
 // it says, as the player does when it opens the show, and writes where they are now.
+#include <filesystem>
 #include <iostream>
 
 #include "commands.h"
@@ -10,7 +11,8 @@ namespace ovax::ovx {
 
 namespace {
 constexpr std::string_view kName = "relink";
-constexpr std::string_view kUsage = "usage: ovx relink SHOW.ovx [FOLDER...] [--dry-run]";
+constexpr std::string_view kUsage =
+    "usage: ovx relink SHOW.ovx [FOLDER...] [--dry-run] [--force]";
 }  // namespace
 
 int runRelink(const Args& args) {
@@ -18,9 +20,12 @@ int runRelink(const Args& args) {
     std::string show;
     std::vector<std::string> folders;
     bool dryRun = false;
+    bool force = false;
     for (const std::string& arg : args) {
         if (arg == "--dry-run") {
             dryRun = true;
+        } else if (arg == "--force") {
+            force = true;
         } else if (arg.starts_with("--")) {
             return fail(kName, kUsage);
         } else if (show.empty()) {
@@ -31,6 +36,15 @@ int runRelink(const Args& args) {
     }
     if (show.empty()) {
         return fail(kName, kUsage);
+    }
+    for (const std::string& folder : folders) {
+        std::error_code fsError;
+        if (!std::filesystem::is_directory(folder, fsError)) {
+            return fail(kName, folder + ": no such folder; nothing was searched or written");
+        }
+    }
+    if (!dryRun && !mayRewriteShowOfPlayer(kName, show, force)) {
+        return 1;
     }
     std::vector<std::string> paths;
     std::string error;
@@ -57,11 +71,16 @@ int runRelink(const Args& args) {
         std::cout << (dryRun ? " (dry run: nothing written)" : "") << '\n';
         return 0;
     }
-    if (!WriteSongPaths(show, songs.missing, error)) {
+    std::vector<MovedSong> notWritten;
+    if (!WriteSongPaths(show, songs.missing, error, {}, &notWritten)) {
         std::cout << '\n';
-        return fail(kName, show + ": " + error);
+        return fail(kName, show + ": " + error + "; the show was not changed");
     }
     std::cout << ", written to " << show << '\n';
+    for (const MovedSong& song : notWritten) {
+        warn(kName, "row " + std::to_string(song.row) + " no longer holds " + song.stored +
+                        " (the show changed meanwhile); not written");
+    }
     return 0;
 }
 

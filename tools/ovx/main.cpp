@@ -10,8 +10,10 @@ using ovax::ovx::Command;
 
 // One line per subcommand; a new subcommand adds its file and its line here.
 constexpr Command kCommands[] = {
-    {"new", "SHOW.ovx [AUDIO...]",
-     "write an empty show (replacing SHOW.ovx) and add one row per audio file", ovax::ovx::runNew},
+    {"new", "SHOW.ovx [AUDIO...] [--force]",
+     "write an empty show and add one row per audio file; an existing SHOW.ovx is refused\n"
+     "      unless --force",
+     ovax::ovx::runNew},
     {"dump", "FILE", "print any table file: field names, then one line per record, tab-separated",
      ovax::ovx::runDump},
     {"check", "FILE",
@@ -30,10 +32,11 @@ constexpr Command kCommands[] = {
      "      songs; prints what was copied and what was missing. The original is only read;\n"
      "      a DIR that is not empty is refused unless --force",
      ovax::ovx::runPack},
-    {"relink", "SHOW.ovx [FOLDER...] [--dry-run]",
+    {"relink", "SHOW.ovx [FOLDER...] [--dry-run] [--force]",
      "find songs that are not where the show says by their file name, in the show's folder\n"
      "      and its subfolders, the FOLDERs and the folders of the show's other songs, as the\n"
-     "      player does on opening; print each change and write it (not with --dry-run)",
+     "      player does on opening; print each change and write it (not with --dry-run).\n"
+     "      A show open in the player is refused unless --force",
      ovax::ovx::runRelink},
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "storage/player_hold.h"
 #include "storage/table_engine.h"
 #include "ui/file_path.h"
 
@@ -30,6 +31,20 @@ void warn(std::string_view command, std::string_view message) {
 std::string dataFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return ui::fileSystemPath(documents + QStringLiteral("/ovx 文件"));
+}
+
+bool mayRewriteShowOfPlayer(std::string_view command, const std::string& show, bool force) {
+    if (!storage::IsOpenInPlayer(show)) {
+        return true;
+    }
+    if (!force) {
+        fail(command, show +
+                          " is open in Ovax Media Player; close it there first, or use --force "
+                          "(the player then reads the new file at its next change)");
+        return false;
+    }
+    warn(command, show + " is open in Ovax Media Player; rewriting it anyway (--force)");
+    return true;
 }
 
 std::string absolutePath(const std::string& path) {

@@ -15,6 +15,9 @@ void warn(std::string_view command, std::string_view message);
 
 // The folder "ovx 文件" in the user's documents folder, the same one the player uses.
 std::string dataFolder();
+// A rewrite of show must not pull the file from under a player that has it open: without
+// force, prints why and answers false; with force, warns and answers true.
+bool mayRewriteShowOfPlayer(std::string_view command, const std::string& show, bool force);
 // An absolute, lexically normal path; a relative one is taken against the current folder.
 std::string absolutePath(const std::string& path);
 

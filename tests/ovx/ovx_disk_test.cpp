@@ -1,0 +1,222 @@
+// ovx leaves the user's files as the user asked: no show written over a song, no rewrite
+// of a show the player has open or of a write-protected one, a link stays a link, and a
+// full disk is named as one. Each case compares the files before and after.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/file_identity.h"
+#include "storage/player_hold.h"
+
+#ifndef OVX_PROGRAM
+#error "OVX_PROGRAM must name the ovx program"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class OvxDisk : public ::testing::Test {
+protected:
+    OvxDisk() {
+        std::string pattern = (fs::temp_directory_path() / "ovx-disk-XXXXXX").string();
+        home_ = ::mkdtemp(pattern.data());
+        // Reachable by the ordinary user of the permission cases.
+        fs::permissions(home_, fs::perms::all);
+        fs::create_directories(home_ / ".config");
+        fs::permissions(home_ / ".config", fs::perms::all);
+    }
+    ~OvxDisk() override {
+        if (!mounted_.empty()) {
+            ::umount(mounted_.c_str());
+        }
+        fs::remove_all(home_);
+    }
+
+    // Runs ovx in the home folder; asUser runs it as the user nobody (when we are root).
+    Result run(const std::vector<std::string>& args, bool asUser = false) const {
+        std::string command = "cd '" + home_.string() + "' && ";
+        if (asUser && ::geteuid() == 0) {
+            command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        }
+        command += "env HOME='" + home_.string() + "' XDG_CONFIG_HOME='" +
+                   (home_ / ".config").string() + "' XDG_RUNTIME_DIR='" + home_.string() +
+                   "' ASAN_OPTIONS=detect_leaks=0 '" + OVX_PROGRAM + "'";
+        for (const std::string& arg : args) {
+            command += " '" + arg + "'";
+        }
+        command += " >'" + (home_ / "out.txt").string() + "' 2>'" + (home_ / "err.txt").string() +
+                   "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(home_ / "out.txt"),
+                slurp(home_ / "err.txt")};
+    }
+
+    fs::path file(const std::string& name, const std::string& bytes = "x") const {
+        const fs::path path = home_ / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // A show in the home folder whose row 1 names a song that is gone; the song itself
+    // lies in 歌曲/. Row 2 names a song that is where it says.
+    fs::path showWithAMovedSong(const std::string& name = "show.ovx") {
+        const fs::path gone = file("old/入场.mp3");
+        const fs::path here = file("here/退场.mp3");
+        const Result made = run({"new", name, gone.string(), here.string()});
+        EXPECT_EQ(made.status, 0) << made.err;
+        fs::remove_all(home_ / "old");
+        file("歌曲/入场.mp3");
+        return home_ / name;
+    }
+
+    std::string dump(const fs::path& show) const {
+        const Result dumped = run({"dump", show.string()});
+        EXPECT_EQ(dumped.status, 0) << dumped.err;
+        return dumped.out;
+    }
+
+    fs::path home_;
+    std::string mounted_;
+};
+
+TEST_F(OvxDisk, NewRefusesAnExistingFileUnlessForced) {
+    const std::string song = "ID3\x04" + std::string(125, '\x55');
+    const fs::path target = file("typo/入场.mp3", song);
+    file("typo/退场.mp3");
+    const Result refused = run({"new", target.string(), (home_ / "typo/退场.mp3").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("exists"), std::string::npos) << refused.err;
+    EXPECT_EQ(slurp(target), song);
+
+    const Result forced = run({"new", target.string(), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(fs::file_size(target), 908u);
+}
+
+TEST_F(OvxDisk, RelinkNamesAFolderThatDoesNotExist) {
+    const fs::path show = showWithAMovedSong();
+    const std::string before = slurp(show);
+    const Result result = run({"relink", show.string(), (home_ / "U盘").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find((home_ / "U盘").string() + ": no such folder"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(slurp(show), before);
+}
+
+TEST_F(OvxDisk, RelinkThroughALinkRewritesTheFileItNames) {
+    const fs::path real = showWithAMovedSong("real.ovx");
+    const fs::path link = home_ / "link.ovx";
+    fs::create_symlink("real.ovx", link);
+    const Result result = run({"relink", link.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real.ovx");
+    EXPECT_NE(dump(real).find((home_ / "歌曲/入场.mp3").string()), std::string::npos);
+}
+
+TEST_F(OvxDisk, RewritesOfAShowOpenInThePlayerAreRefusedWithoutForce) {
+    const fs::path show = showWithAMovedSong();
+    const std::string before = slurp(show);
+    ::setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
+    // The lock the player takes when it opens a show (tests/player holds the real one).
+    ovax::storage::PlayerHold hold =
+        ovax::storage::PlayerHold::take(ovax::storage::IdentityOf(show.string()));
+    ASSERT_TRUE(hold);
+    const Result refused = run({"relink", show.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("open in Ovax Media Player"), std::string::npos) << refused.err;
+    EXPECT_EQ(slurp(show), before);
+    const Result forced = run({"relink", show.string(), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(dump(show).find((home_ / "歌曲/入场.mp3").string()), std::string::npos);
+    hold.release();
+    EXPECT_FALSE(ovax::storage::IsOpenInPlayer(show.string()));
+}
+
+TEST_F(OvxDisk, AWriteProtectedShowIsNotRewrittenForAnOrdinaryUser) {
+    const fs::path show = showWithAMovedSong();
+    ASSERT_EQ(::chown(show.c_str(), 65534, 65534), 0);
+    fs::permissions(show, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = slurp(show);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"relink", show.string()},
+          std::vector<std::string>{"new", show.string(), "--force"}}) {
+        const Result refused = run(args, true);
+        EXPECT_EQ(refused.status, 1) << args[0] << ": " << refused.out;
+        EXPECT_NE(refused.err.find("只读"), std::string::npos) << refused.err;
+        EXPECT_EQ(slurp(show), before) << args[0];
+        EXPECT_EQ(fs::status(show).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    // The same user may rewrite it once it is writable again: the refusal was the mode.
+    fs::permissions(show, fs::perms::owner_write, fs::perm_options::add);
+    const Result allowed = run({"relink", show.string()}, true);
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+}
+
+TEST_F(OvxDisk, PackWithForceNamesTheFilesItReplaced) {
+    const fs::path song = file("songs/a.wav", "RIFF");
+    ASSERT_EQ(run({"new", "show.ovx", song.string()}).status, 0);
+    ASSERT_EQ(run({"pack", "show.ovx", "out"}).status, 0);
+    const Result first = run({"pack", "show.ovx", "out"});
+    EXPECT_EQ(first.status, 1) << "a folder that is not empty needs --force";
+    const Result forced = run({"pack", "show.ovx", "out", "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("replaced: " + (home_ / "out/歌曲/a.wav").string()),
+              std::string::npos)
+        << forced.out;
+    EXPECT_NE(forced.out.find("replaced: " + (home_ / "out/show.ovx").string()), std::string::npos)
+        << forced.out;
+}
+
+TEST_F(OvxDisk, AFullDiskReadsNoSpaceLeft) {
+    const fs::path full = home_ / "full";
+    fs::create_directories(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here (needs root): " << strerror(errno);
+    }
+    mounted_ = full.string();
+    file("full/old.ovx");  // a file there, so relink's show is on the full disk too
+    ASSERT_EQ(run({"new", "full/show.ovx"}).status, 0);
+    {
+        std::ofstream filler(full / "filler", std::ios::binary);
+        filler << std::string(200 * 1024, '\0');  // more than fits: the disk ends up full
+    }
+    const std::string before = slurp(full / "show.ovx");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"new", "full/new.ovx"},
+          std::vector<std::string>{"new", "full/show.ovx", "--force"}}) {
+        const Result result = run(args);
+        EXPECT_EQ(result.status, 1) << args[1];
+        EXPECT_NE(result.err.find("No space left"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Input/output"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(slurp(full / "show.ovx"), before);
+    EXPECT_FALSE(fs::exists(full / "new.ovx"));
+}
+
+}  // namespace
