@@ -141,6 +141,7 @@ bool EditorWindow::takeEditedFile(const QString& path) {
         }
         return false;
     }
+    ui::reportRepairOfLastOpen(this);
     // Opened beside the file edited so far, which is let go only now.
     closeEditedFile();
     filePath_ = path;

@@ -13,6 +13,7 @@ namespace ovax::editor {
 namespace {
 
 constexpr int kShowColumns = 11;
+constexpr int kFileColumn = 3;  // 文件位置: a path, whose bytes are kept whatever they are
 
 QString engineError() {
     return QString::fromStdString(storage::EngineErrorText());
@@ -39,7 +40,10 @@ void FillGridFromTable(EditorGrid& grid, std::string_view alias) {
         engine.goTo(r);
         grid.setText(r, 0, QString::number(r));
         for (int j = 1; j <= fields; ++j) {
-            grid.setText(r, j, QString::fromStdString(storage::fromStored(engine.readField(j))));
+            const std::string stored = engine.readField(j);
+            grid.setText(r, j,
+                         j == kFileColumn ? ui::storedPathText(stored)
+                                          : QString::fromStdString(storage::fromStored(stored)));
         }
     }
 }
@@ -63,7 +67,7 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
         for (int c = 1; c <= kShowColumns; ++c) {
             bool cut = false;
             const std::string value = storage::toStoredWithin(
-                grid.text(r, c).toStdString(),
+                ui::textBytes(grid.text(r, c)),
                 std::size_t(storage::SHOW_FIELD_WIDTHS[std::size_t(c - 1)]), &cut);
             if (cut && shortened) {
                 shortened->append({r, c, QString::fromStdString(storage::fromStored(value))});

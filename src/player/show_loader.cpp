@@ -45,7 +45,7 @@ QString ShowLoader::RowFilePath(const QString& n) {
         return QStringLiteral("0");
     }
     engine().goTo(ui::leadingInt(n));
-    return readText(storage::FIELD_FILE);
+    return ui::storedPathText(engine().readField(storage::FIELD_FILE));  // every byte kept
 }
 
 void ShowLoader::LoadRowSettings(int n) {
@@ -129,6 +129,7 @@ bool ShowLoader::openShow(const QString& path) {
         ui::reportShowNotOpened(panel_.window(), path, QString::fromStdString(why));
         return false;
     }
+    ui::reportRepairOfLastOpen(panel_.window());
     return true;
 }
 

@@ -41,7 +41,7 @@ void releaseLoopTimer(PlayerParts& parts) {
 }
 
 bool Transport::rowFileExists(const QString& rowNumber) {
-    return QFileInfo::exists(parts_.loader.RowFilePath(rowNumber));
+    return ui::pathExists(parts_.loader.RowFilePath(rowNumber));
 }
 
 void Transport::missingFileWarning() {
@@ -109,7 +109,7 @@ void Transport::startPlaying() {
         grid.setCellBackground(row, kColumnNumber, row, kColumnSong,
                                ui::colourFromBgr(ROW_PLAYED_COLOUR));
     }
-    const std::int32_t start = StartBytes(state.startText());
+    const std::int64_t start = StartBytes(state.startText());
     channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
     fades_.FadeIn();
     panel.loopTimer()->start(kLoopPeriodMs);

@@ -1,10 +1,15 @@
-// ovx new SHOW.ovx [AUDIO...]: the show template, then one row per audio file.
-#include <filesystem>
+// ovx new SHOW.ovx [AUDIO...]: the show template, then one row per audio file. The show is
+// written beside its place and renamed into it at the end: whole, or not at all.
+#include <sys/stat.h>
+
+#include <cstring>
 #include <vector>
 
 #include "commands.h"
 #include "ovx_common.h"
+#include "storage/file_names.h"
 #include "storage/show_document.h"
+#include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 
@@ -13,6 +18,17 @@ namespace ovax::ovx {
 namespace {
 constexpr std::string_view kName = "new";
 constexpr std::size_t kFileFieldWidth = 200;
+
+// What is wrong with an audio file a row names, or "" when it is a regular file. Only a
+// regular file is opened to measure it: a folder or a device would be refused or never end.
+std::string audioProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? "no such file: " + path
+                               : "cannot read " + path + ": " + std::strerror(errno);
+    }
+    return S_ISREG(info.st_mode) ? std::string() : "not a regular file: " + path;
+}
 }  // namespace
 
 int runNew(const Args& args) {
@@ -21,33 +37,39 @@ int runNew(const Args& args) {
         return fail(kName, "usage: ovx new SHOW.ovx [AUDIO...]");
     }
     const std::string show = absolutePath(args[0]);
-    if (!WriteShowTemplate(show)) {
-        return failWithEngineError(kName, show);
-    }
-    if (args.size() == 1) {
-        return 0;
-    }
-    TableEngine& engine = TableEngine::instance();
-    if (!engine.open(show, "ovx")) {
-        return failWithEngineError(kName, show);
-    }
+    std::vector<std::vector<FieldValue>> rows;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string audio = absolutePath(args[i]);
-        if (!std::filesystem::is_regular_file(audio)) {
-            warn(kName, "no such file: " + audio);
+        const std::string problem = audioProblem(audio);
+        if (!problem.empty()) {
+            warn(kName, problem);
         }
-        const std::string stored = toStored(audio);
+        const std::string stored = toStoredPath(audio);
         if (stored.size() > kFileFieldWidth) {
             warn(kName, "path longer than 200 bytes, stored cut: " + audio);
         }
-        std::vector<FieldValue> row = {std::string(), std::string(), stored,
-                                       toStored(measureDuration(audio))};
+        const std::string duration = problem.empty() ? measureDuration(audio) : "00:00";
+        std::vector<FieldValue> row = {std::string(), std::string(), stored, toStored(duration)};
         row.insert(row.end(), ShowRowDefaults.begin(), ShowRowDefaults.end());
-        if (!engine.addRecord(row)) {
-            return failWithEngineError(kName, show);
-        }
+        rows.push_back(std::move(row));
     }
-    engine.close("ovx");
+    std::string error;
+    const bool written = RewriteShowFile(
+        show, std::string(),
+        [&](std::string_view, std::string& fillError) {
+            TableEngine& engine = TableEngine::instance();
+            for (const auto& row : rows) {
+                if (!engine.addRecord(row)) {
+                    fillError = EngineErrorText();
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
+    if (!written) {
+        return fail(kName, show + ": " + error + "; no show was written");
+    }
     return 0;
 }
 
