@@ -68,20 +68,17 @@ bool AudioChannel::valid() {
     return Backend::instance().isValid(stream_);
 }
 
-// Byte values are the low 32 bits of the backend's 64-bit ones.
-std::int32_t AudioChannel::getLength() {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(Backend::instance().lengthBytes(stream_)));
+// Byte values are 64 bits wide: a song of more than 3 h 23 min has more than 2^31 bytes.
+std::int64_t AudioChannel::getLength() {
+    return Backend::instance().lengthBytes(stream_);
 }
 
-std::int32_t AudioChannel::getPosition() {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(Backend::instance().positionBytes(stream_)));
+std::int64_t AudioChannel::getPosition() {
+    return Backend::instance().positionBytes(stream_);
 }
 
-bool AudioChannel::setPosition(std::int32_t bytes) {
-    // The value goes to the backend as 64 bits with the high half 0.
-    return Backend::instance().setPositionBytes(stream_, static_cast<std::uint32_t>(bytes));
+bool AudioChannel::setPosition(std::int64_t bytes) {
+    return Backend::instance().setPositionBytes(stream_, bytes);
 }
 
 void AudioChannel::freeBackend() {
@@ -122,12 +119,11 @@ std::uint32_t AudioChannel::loadPlugin(const std::string& name) {
 }
 
 std::string AudioChannel::PositionText() {
-    const std::int32_t position = getPosition();
-    if (!Backend::instance().isValid(stream_)) {
+    const std::int64_t position = getPosition();
+    if (position < 0 || !Backend::instance().isValid(stream_)) {
         return TimeText(0);  // no stream: no time, rather than a negative one
     }
-    const float seconds =
-        static_cast<float>(static_cast<std::uint32_t>(position) / kRealBytesPerSecond);
+    const double seconds = static_cast<double>(position) / kRealBytesPerSecond;
     return TimeText(static_cast<int>(std::round(seconds)));
 }
 

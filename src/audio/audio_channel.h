@@ -32,9 +32,9 @@ public:
     bool valid();                 // false when empty or stale (the backend was freed)
     // True while the stream is asked to play and has not run out.
     bool playing();
-    std::int32_t getLength();     // -1 when there is no valid stream
-    std::int32_t getPosition();   // -1 when there is no valid stream
-    bool setPosition(std::int32_t bytes);
+    std::int64_t getLength();     // -1 when there is no valid stream
+    std::int64_t getPosition();   // -1 when there is no valid stream
+    bool setPosition(std::int64_t bytes);
     void freeBackend();  // ends every stream of every channel and closes the device
     std::uint32_t backendVersion();
     // "bass_wma.dll"/"wma" or "bass_wv.dll"/"wavpack": the handle (non-zero) when the

@@ -1,6 +1,7 @@
 #include "audio/song_length.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 extern "C" {
@@ -64,6 +65,24 @@ bool isRefusedMpegAudio(const AVPacket& packet, AVCodecID codec) {
     }
     return packet.size < 4 || packet.data[0] != 0xFF || (packet.data[1] & 0xE0) != 0xE0;
 }
+// A codec of fixed-size blocks (PCM, ADPCM, GSM) has a fixed bit rate, so a header length
+// that needs more bytes than the file holds is not the song's: an AIFF-C file of GSM counts
+// samples where the demuxer reads blocks, a truncated WAV keeps the size it was to have.
+bool fitsTheFile(const AVStream& stream, const std::string& path) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    if (codec.block_align <= 0 || codec.bit_rate <= 0) {
+        return true;
+    }
+    std::error_code error;
+    const auto fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
+    if (error) {
+        return true;
+    }
+    const std::int64_t neededBytes = av_rescale_q(
+        stream.duration, stream.time_base,
+        AVRational{8, static_cast<int>(std::min<std::int64_t>(codec.bit_rate, INT32_MAX))});
+    return neededBytes <= fileBytes + codec.block_align;
+}
 }  // namespace
 
 std::int64_t exactHeaderLength(const AVFormatContext& format, int streamIndex,
@@ -77,6 +96,9 @@ std::int64_t exactHeaderLength(const AVFormatContext& format, int streamIndex,
     }
     // Milliseconds (ASF) cannot say where a song ends to the sample.
     if (av_cmp_q(stream.time_base, AVRational{1, rate}) > 0) {
+        return -1;
+    }
+    if (!fitsTheFile(stream, path)) {
         return -1;
     }
     const std::int64_t origin = toSamples(originOf(stream), stream.time_base, rate);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 #include "audio/audio_channel.h"
@@ -89,11 +90,11 @@ const QStringList& AudioExtensions() {
 
 bool IsAudioPath(const QString& path) {
     const QFileInfo info(path);
-    return AudioExtensions().contains(info.suffix(), Qt::CaseInsensitive) && !info.isDir();
+    return AudioExtensions().contains(info.suffix(), Qt::CaseInsensitive) && !ui::isDirectory(path);
 }
 
 bool PathFitsShow(const QString& path) {
-    return storage::toStored(path.toStdString()).size() <= std::size_t(kMaxStoredPathBytes);
+    return storage::toStored(ui::textBytes(path)).size() <= std::size_t(kMaxStoredPathBytes);
 }
 
 int LastFilledRow(const EditorGrid& grid) {
@@ -106,13 +107,16 @@ int LastFilledRow(const EditorGrid& grid) {
 }
 
 QStringList ListFolderFiles(const QString& folder) {
+    // Listed by bytes: a name that is not UTF-8 keeps them (ui/file_path.h).
+    namespace fs = std::filesystem;
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isFile()) {
-            files << info.absoluteFilePath();
+    std::error_code error;
+    const fs::path root = fs::absolute(ui::fileSystemPath(folder), error);
+    fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) {
+            files << ui::pathFromFileSystem(QByteArray::fromStdString(it->path().string()));
         }
     }
     return files;
@@ -120,7 +124,7 @@ QStringList ListFolderFiles(const QString& folder) {
 
 QString MeasureDuration(audio::AudioChannel& channel, const QString& path) {
     channel.load(ui::fileSystemPath(path));
-    const std::int32_t length = channel.getLength();
+    const std::int64_t length = channel.getLength();
     channel.freeBackend();
     return QString::fromStdString(audio::LengthText(length));
 }
@@ -144,7 +148,7 @@ ImportResult ImportDrop(EditorGrid& grid, const QStringList& items, audio::Audio
         }
     } else if (items.size() == 1) {
         const QString& item = items.front();
-        if (QFileInfo(item).isDir()) {
+        if (ui::isDirectory(item)) {
             const QStringList queue = importable(ListFolderFiles(item), result.tooLong);
             if (!queue.isEmpty()) {
                 filler.append(queue);

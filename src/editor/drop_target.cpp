@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/file_path.h"
+
 namespace ovax::editor {
 
 DropTarget::DropTarget(QWidget* window) : QObject(window) {
@@ -20,7 +22,9 @@ QStringList DropTarget::localPaths(const QMimeData* data) {
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            paths << url.toLocalFile();
+            // The URL's bytes, not toLocalFile(): a name that is not UTF-8 stays whole.
+            paths << ui::pathFromFileSystem(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         }
     }
     return paths;

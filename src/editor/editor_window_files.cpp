@@ -142,6 +142,7 @@ bool EditorWindow::takeEditedFile(const QString& path) {
         }
         return false;
     }
+    ui::reportRepairOfLastOpen(this);
     // Opened beside the file edited so far, which is let go only now.
     const storage::FileIdentity opened = storage::TableEngine::instance().currentIdentity();
     closeEditedFile();

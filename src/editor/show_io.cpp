@@ -14,6 +14,7 @@ namespace ovax::editor {
 namespace {
 
 constexpr int kShowColumns = 11;
+constexpr int kFileColumn = 3;  // 文件位置: a path, whose bytes are kept whatever they are
 
 QString engineError() {
     return QString::fromStdString(storage::EngineErrorText());
@@ -64,7 +65,10 @@ void FillGridFromTable(EditorGrid& grid, std::string_view alias) {
             if (const int* number = std::get_if<int>(&source); number != nullptr && *number == 0) {
                 continue;  // the file lacks this show field: the cell stays empty
             }
-            grid.setText(r, j, QString::fromStdString(storage::fromStored(engine.readField(source))));
+            const std::string stored = engine.readField(source);
+            grid.setText(r, j,
+                         j == kFileColumn ? ui::storedPathText(stored)
+                                          : QString::fromStdString(storage::fromStored(stored)));
         }
     }
 }
@@ -88,7 +92,7 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
         for (int c = 1; c <= kShowColumns; ++c) {
             bool cut = false;
             const std::string value = storage::toStoredWithin(
-                grid.text(r, c).toStdString(),
+                ui::textBytes(grid.text(r, c)),
                 std::size_t(storage::SHOW_FIELD_WIDTHS[std::size_t(c - 1)]), &cut);
             if (cut && shortened) {
                 shortened->append({r, c, QString::fromStdString(storage::fromStored(value))});

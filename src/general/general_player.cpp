@@ -188,7 +188,7 @@ QString GeneralPlayer::audioDuration(const QString& path) {
         hooks_.stopDedicatedPlayer();
     }
     showChannel_.load(ui::fileSystemPath(path));
-    const std::int32_t length = showChannel_.getLength();
+    const std::int64_t length = showChannel_.getLength();
     showChannel_.freeBackend();
     return QString::fromStdString(audio::LengthText(length));
 }

@@ -34,7 +34,7 @@ void LoopScheduler::LoopTick() {
         return;
     }
     const int loops = state.loopCount();
-    const std::int32_t position = parts_.showChannel().getPosition();
+    const std::int64_t position = parts_.showChannel().getPosition();
     if (position < 0 || loops <= 0) {
         return;  // no stream to schedule, or the row plays on until the stream ends
     }

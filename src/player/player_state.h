@@ -38,8 +38,8 @@ public:
 
     int passesDone() const { return passesDone_; }  // PassesDone
     void setPassesDone(int n) { passesDone_ = n; }
-    std::int32_t pausePosition() const { return pausePosition_; }  // PausePosition
-    void setPausePosition(std::int32_t bytes) { pausePosition_ = bytes; }
+    std::int64_t pausePosition() const { return pausePosition_; }  // PausePosition
+    void setPausePosition(std::int64_t bytes) { pausePosition_ = bytes; }
 
     PlayFace playFace() const;  // PlayFace
     void setPlayFace(PlayFace face);
@@ -49,7 +49,7 @@ public:
 private:
     PlayerPanel& panel_;
     int passesDone_ = 0;
-    std::int32_t pausePosition_ = 0;
+    std::int64_t pausePosition_ = 0;
 };
 
 }  // namespace ovax::player

@@ -25,8 +25,8 @@ constexpr std::uint32_t kBarBottomColour = 65535;
 void Progress::ProgressTick() {
     audio::AudioChannel& channel = parts_.showChannel();
     QSlider& slider = *parts_.panel.progressSlider();
-    const std::int32_t position = channel.getPosition();
-    const std::int32_t length = channel.getLength();
+    const std::int64_t position = channel.getPosition();
+    const std::int64_t length = channel.getLength();
     // No stream or an empty one has no proportion to show; a handle the host is dragging
     // stays under the mouse, so the seek goes where it was dropped.
     if (length > 0 && position >= 0 && !slider.isSliderDown()) {
@@ -40,7 +40,7 @@ void Progress::Seek() {
     audio::AudioChannel& channel = parts_.showChannel();
     const QSlider& slider = *parts_.panel.progressSlider();
     const int maximum = slider.maximum();
-    const std::int32_t length = channel.getLength();
+    const std::int64_t length = channel.getLength();
     if (maximum <= 0 || length <= 0) {
         return;  // a slider without range (no stream, or under a second) has nowhere to go
     }

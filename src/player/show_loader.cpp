@@ -51,7 +51,7 @@ QString ShowLoader::RowFilePath(const QString& n) {
         return QStringLiteral("0");
     }
     engine().goTo(ui::leadingInt(n));
-    return readText(storage::FIELD_FILE);
+    return ui::storedPathText(engine().readField(storage::FIELD_FILE));  // every byte kept
 }
 
 QString ShowLoader::rowText(int n, const std::string& field) {
@@ -148,6 +148,7 @@ bool ShowLoader::openShow(const QString& path) {
         return false;
     }
     holdOpenedShow(file);
+    ui::reportRepairOfLastOpen(panel_.window());
     return true;
 }
 

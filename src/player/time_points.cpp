@@ -18,17 +18,12 @@ int TimeTextSeconds(const QString& text) {
                                                      std::numeric_limits<int>::max()));
 }
 
-std::int32_t StartBytes(const QString& startText) {
-    // Past about 201 minutes the bytes would not fit 32 bits; such a point lies beyond any
-    // stream the player can hold, and stays there.
-    const std::int64_t bytes =
-        static_cast<std::int64_t>(TimeTextSeconds(startText)) * audio::BYTES_PER_SECOND;
-    return static_cast<std::int32_t>(
-        std::min<std::int64_t>(bytes, std::numeric_limits<std::int32_t>::max()));
+std::int64_t StartBytes(const QString& startText) {
+    return static_cast<std::int64_t>(TimeTextSeconds(startText)) * audio::BYTES_PER_SECOND;
 }
 
-int WholeSeconds(std::int32_t bytes) {
-    return bytes / audio::BYTES_PER_SECOND;
+int WholeSeconds(std::int64_t bytes) {
+    return static_cast<int>(bytes / audio::BYTES_PER_SECOND);
 }
 
 }  // namespace ovax::player

@@ -14,8 +14,8 @@ inline constexpr unsigned ROW_PLAYED_COLOUR = 0xFFFF;
 // seconds, each read like atoi.
 int TimeTextSeconds(const QString& text);
 // Where a row's start point (起点 text) lies in the stream, in bytes.
-std::int32_t StartBytes(const QString& startText);
+std::int64_t StartBytes(const QString& startText);
 // Whole seconds played at a stream position, counted with BYTES_PER_SECOND.
-int WholeSeconds(std::int32_t bytes);
+int WholeSeconds(std::int64_t bytes);
 
 }  // namespace ovax::player

@@ -1,12 +1,10 @@
 #include "player/transport.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "audio/audio_channel.h"
@@ -215,7 +213,7 @@ void Transport::PlayPause() {
     parts_.loader.LoadRowSettings(row);
     if (loadedRow_ == row && parts_.showChannel().valid()) {
         // The stream is open, but a start still needs the file where the show says.
-        if (!QFileInfo::exists(parts_.loader.RowFilePath(state.currentRowText()))) {
+        if (!ui::pathExists(parts_.loader.RowFilePath(state.currentRowText()))) {
             missingFileWarning();
             return;
         }
@@ -288,8 +286,7 @@ void Transport::toggleHostMode() {
 
 void Transport::seekTo(std::int64_t bytes) {
     audio::AudioChannel& channel = parts_.showChannel();
-    const auto place = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        bytes, 0, std::numeric_limits<std::int32_t>::max()));
+    const std::int64_t place = std::max<std::int64_t>(bytes, 0);
     switch (phase_) {
         case Phase::Stopped:
         case Phase::Ended:
@@ -511,7 +508,8 @@ void Transport::startLoaded(StartKind kind) {
     if (kind != StartKind::Resume) {
         state.setHostFace(HostFace::Off);  // a resume keeps the music where the host left it
     }
-    panel.progressSlider()->setMaximum(channel.getLength() / audio::BYTES_PER_SECOND);
+    panel.progressSlider()->setMaximum(
+        static_cast<int>(channel.getLength() / audio::BYTES_PER_SECOND));
     // Every start is a fade-in from silence, whatever a spin edit set while it stood.
     channel.setVolume(0);
     channel.play(true);
@@ -521,7 +519,7 @@ void Transport::startLoaded(StartKind kind) {
         grid.setCellBackground(gridRow, kColumnNumber, gridRow, kColumnSong,
                                ui::colourFromBgr(ROW_PLAYED_COLOUR));
     }
-    const std::int32_t start = StartBytes(state.startText());
+    const std::int64_t start = StartBytes(state.startText());
     channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
     setPhase(Phase::FadingIn);
     ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "storage/file_names.h"
 #include "storage/show_document.h"
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
@@ -39,7 +40,7 @@ std::string nameKey(std::string_view name) {
 
 bool namesAFile(const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(path, error);
+    return fs::is_regular_file(fileNameBytes(path), error);
 }
 
 class Search {
@@ -128,7 +129,7 @@ private:
         if (hit == wanted_.end()) {
             return;
         }
-        const std::string path = file.string();
+        const std::string path = fileNameText(file.string());
         const bool fits = FitsFileField(path);
         for (const std::size_t i : hit->second) {
             MovedSong& song = result_.missing[i];
@@ -200,7 +201,7 @@ bool ReadSongPaths(const std::string& show, std::vector<std::string>& paths, std
     const int records = ok ? engine.recordCount() : 0;
     for (int r = 1; ok && r <= records; ++r) {
         engine.goTo(r);
-        paths.push_back(fromStored(engine.readField(std::string_view(FIELD_FILE))));
+        paths.push_back(fromStoredKeepingBytes(engine.readField(std::string_view(FIELD_FILE))));
         if (TableEngine::lastError() != ERR_OK) {
             error = "第 " + std::to_string(r) + " 行无法读出：" + EngineErrorText();
             ok = false;

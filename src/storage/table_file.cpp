@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "storage/byte_lock.h"
 #include "storage/errors.h"
 #include "storage/field_codec.h"
+#include "storage/repair_copy.h"
 
 namespace ovax::storage {
 
@@ -123,6 +125,7 @@ bool storedNamesEqual(std::string_view a, std::string_view b) {
 
 std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mode, int& error) {
     const bool readOnly = mode == OpenMode::ReadOnly;
+    setLastTableRepair(std::nullopt);
     // O_NONBLOCK keeps a FIFO from blocking the open; it changes nothing for regular files.
     FdCloser file{::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
@@ -221,6 +224,24 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mod
     // The repair runs only once the whole file is known to be a table, so a file that is
     // refused is never changed.
     if (!readOnly) {
+        // Records are dropped when the header counts more than the file holds (a lost tail,
+        // or a damaged length) or when whole records follow the counted ones: the file as
+        // it was is kept beside it first, and without that copy nothing is cut.
+        const std::int64_t keptCount = std::min<std::int64_t>(available, recordCount);
+        if (available != recordCount) {
+            TableRepair repair{path,
+                               recordCount,
+                               static_cast<std::int32_t>(keptCount),
+                               fileSize,
+                               dataStart + keptCount * recordLength,
+                               {}};
+            repair.copyPath = keepCopyBeforeRepair(file.fd, path, fileSize);
+            if (repair.copyPath.empty()) {
+                error = ERR_FILE_SIZE;
+                return nullptr;
+            }
+            setLastTableRepair(std::move(repair));
+        }
         if (available < recordCount) {
             recordCount = static_cast<std::int32_t>(available);
             std::memcpy(&header[RECORD_COUNT_OFFSET], &recordCount, 4);

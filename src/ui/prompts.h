@@ -41,6 +41,9 @@ public:
 // The message for a show file that did not open, in the player and in the editor alike:
 // title "错误", the file's path and why (a window on top steps back while it shows).
 void reportShowNotOpened(QWidget* parent, const QString& path, const QString& why);
+// After an open: when it repaired the file and dropped records, says what was repaired and
+// where the copy of the file as it was lies (title "警告").
+void reportRepairOfLastOpen(QWidget* parent);
 
 // The program's prompts; the Qt implementation unless a test installed another one.
 Prompts& prompts();

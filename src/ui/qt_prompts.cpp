@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "storage/repair_copy.h"
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
 
@@ -166,6 +167,16 @@ void reportShowNotOpened(QWidget* parent, const QString& path, const QString& wh
     OnTopPause pause(parent);
     prompts().message(parent, QStringLiteral("无法打开节目文件：%1\n%2").arg(path, why),
                       QStringLiteral("错误"), Icon::Warning);
+}
+
+void reportRepairOfLastOpen(QWidget* parent) {
+    const auto& repair = storage::lastTableRepair();
+    if (!repair) {
+        return;
+    }
+    OnTopPause pause(parent);
+    prompts().message(parent, QString::fromStdString(storage::RepairText(*repair)),
+                      QStringLiteral("警告"), Icon::Warning);
 }
 
 }  // namespace ovax::ui

@@ -54,7 +54,34 @@ void joinTwoCopies(const std::string& path) {
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes << bytes;
 }
 
-enum class Then { Nothing, AppendTags, JoinTwoCopies };
+// Raw GSM 6.10 frames (33 bytes, 160 samples each, 8000 Hz mono) put into an AIFF-C file,
+// whose COMM chunk counts samples as the writers of such files do; the demuxer takes that
+// count as a count of blocks. Returns the new file's path.
+std::string wrapGsmInAifc(const std::string& rawPath) {
+    std::ifstream in(rawPath, std::ios::binary);
+    const std::string frames((std::istreambuf_iterator<char>(in)), {});
+    auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto chunk = [&](const char* id, const std::string& body) {
+        return std::string(id, 4) + be32(static_cast<std::uint32_t>(body.size())) + body +
+               (body.size() % 2 ? std::string(1, '\0') : std::string());
+    };
+    const std::uint32_t samples = static_cast<std::uint32_t>(frames.size() / 33 * 160);
+    // 8000 as an 80-bit extended: exponent 16383 + 12, mantissa 8000 << 51.
+    const std::string rate("\x40\x0B\xFA\x00\x00\x00\x00\x00\x00\x00", 10);
+    const std::string comm = std::string("\x00\x01", 2) + be32(samples) +
+                             std::string("\x00\x10", 2) + rate + "GSM " + "\x09GSM 06.10";
+    const std::string body = "AIFC" + chunk("FVER", be32(0xA2805140u)) + chunk("COMM", comm) +
+                             chunk("SSND", std::string(8, '\0') + frames);
+    const std::string path = rawPath + ".aiff";
+    std::ofstream(path, std::ios::binary)
+        << "FORM" << be32(static_cast<std::uint32_t>(body.size())) << body;
+    return path;
+}
+
+enum class Then { Nothing, AppendTags, JoinTwoCopies, WrapGsmInAifc };
 
 struct Case {
     const char* name;
@@ -85,6 +112,7 @@ const Case kCases[] = {
     {"s.m4a", "-ac 2 -c:a aac", LengthFrom::Header},
     {"s.wma", "-ac 2 -c:a wmav2", LengthFrom::Decoding},
     {"s.gsm", "-ac 1 -ar 8000 -c:a libgsm", LengthFrom::PacketScan},
+    {"aifc.gsm", "-ac 1 -ar 8000 -c:a libgsm -f gsm", LengthFrom::PacketScan, Then::WrapGsmInAifc},
 };
 
 class SongLength : public ManualSinkTest {
@@ -95,9 +123,11 @@ protected:
 TEST_F(SongLength, EveryKindOfFileHasTheLengthOfItsFullDecode) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::string path = fixtures_.make(c.name, kSong, c.options);
+        std::string path = fixtures_.make(c.name, kSong, c.options);
         ASSERT_FALSE(path.empty());
-        if (c.then == Then::AppendTags) {
+        if (c.then == Then::WrapGsmInAifc) {
+            path = wrapGsmInAifc(path);
+        } else if (c.then == Then::AppendTags) {
             appendApeAndId3v1Tags(path);
         } else if (c.then == Then::JoinTwoCopies) {
             joinTwoCopies(path);

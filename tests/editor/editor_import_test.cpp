@@ -1,4 +1,6 @@
 // Dropping audio files and folders onto the editor.
+#include <stdio.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -7,7 +9,10 @@
 #include <QUrl>
 
 #include "editor/audio_import.h"
+#include "editor/drop_target.h"
 #include "editor/editor_test_support.h"
+#include "storage/text_codec.h"
+#include "ui/file_path.h"
 
 namespace ovax::editor::testing {
 namespace {
@@ -147,6 +152,55 @@ TEST_F(ImportTest, AFolderImportsTheAudioFilesDirectlyInside) {
         }
     }
     EXPECT_EQ(column(3), listed);
+}
+
+// Names that are not UTF-8, as Windows archives unpack them: GBK bytes (婚礼进行曲.wav) and
+// bytes that are no text at all, dropped as a folder and as files (by their URLs). The grid
+// shows the GBK name as its characters, measures both songs (so it finds them by their
+// bytes), and the saved show names both files byte for byte.
+TEST_F(ImportTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    const QByteArray folder = QFile::encodeName(pathIn("archive"));
+    ASSERT_TRUE(QDir().mkpath(pathIn("archive")));
+    const QByteArray gbkName = "\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.wav";
+    const QByteArray badName = "\xFF\xFE\x80 \xC3.wav";
+    for (const QByteArray& name : {gbkName, badName}) {
+        makeAudio(pathIn("made.wav"));
+        ASSERT_EQ(::rename(QFile::encodeName(pathIn("made.wav")).constData(),
+                           (folder + "/" + name).constData()),
+                  0);
+    }
+    const QString readable = pathIn("archive") + "/婚礼进行曲.wav";
+
+    EditorWindow& w = openWindow();
+    newShow("1");
+    w.importDroppedItems({ui::pathFromFileSystem(folder)});
+    ASSERT_EQ(w.grid().dataRows(), 2);
+    EXPECT_TRUE(column(3).contains(readable)) << column(3).join(", ").toStdString();
+    EXPECT_EQ(column(4), QStringList({"00:01", "00:01"}));
+
+    // The same two files dropped by their URLs, as a file manager sends them.
+    QMimeData drop;
+    drop.setUrls(
+        {QUrl(QString::fromLatin1("file://" + (folder + "/" + gbkName).toPercentEncoding("/"))),
+         QUrl(QString::fromLatin1("file://" + (folder + "/" + badName).toPercentEncoding("/")))});
+    const QStringList dropped = DropTarget::localPaths(&drop);
+    ASSERT_EQ(dropped.size(), 2);
+    EXPECT_EQ(dropped[0], readable);
+    w.importDroppedItems(dropped);
+    ASSERT_EQ(w.grid().dataRows(), 4);
+    EXPECT_EQ(column(4), QStringList({"00:01", "00:01", "00:01", "00:01"}));
+
+    const QString show = pathIn("show.ovx");
+    prompts_.queueFile(show);
+    click("按钮5");
+    ASSERT_TRUE(QFile::exists(show));
+    const QByteArray bytes = fileBytes(show);
+    const QByteArray storedFolder =
+        QByteArray::fromStdString(storage::toStored(folder.toStdString()));
+    for (const QByteArray& name : {gbkName, badName}) {
+        EXPECT_EQ(bytes.count(storedFolder + "/" + name + '\0'), 2) << name.toHex().toStdString();
+    }
+    EXPECT_EQ(bytes.count('?'), 0);
 }
 
 TEST_F(ImportTest, NothingToImportAddsNothing) {

@@ -62,6 +62,35 @@ protected:
     QByteArray bytes_;
 };
 
+// A show whose header lost its record length (one flipped byte) is repaired at open down to
+// no rows; the editor says so and names the copy of the file as it was, which holds every
+// byte, so the show can still be saved from it.
+TEST_F(ShowKeepingTest, ARepairThatDropsRowsIsToldAndKeepsACopy) {
+    path_ = pathIn("show.ovx");
+    writeShowFile(path_, {showRecord("新郎出场", "灯光暗", "/m/a.mp3"),
+                          showRecord("拥抱", "掌声", "/m/b.mp3")});
+    QByteArray damaged = fileBytes(path_);
+    damaged[25] = char(damaged[25] ^ 0x10);
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    openWindow();
+    prompts_.queueFile(path_);
+    click("按钮3");
+    const QStringList copies = QDir(dataFolder()).entryList({"show.修复前-*.ovx"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QDir(dataFolder()).filePath(copies[0]);
+    EXPECT_EQ(fileBytes(copy), damaged);
+    bool told = false;
+    for (const auto& shown : prompts_.shown()) {
+        told = told || (shown.kind == Kind::Message && shown.title == "警告" &&
+                        shown.text.contains("修复后保留 0 条") && shown.text.contains(copy));
+    }
+    EXPECT_TRUE(told);
+}
+
 TEST_F(ShowKeepingTest, ACancelledOrRefusedNewOrOpenLeavesTheEditorAsItWas) {
     struct Case {
         const char* what;

@@ -390,6 +390,52 @@ TEST_F(GridFileTest, EachAxisIsBoundedOnItsOwn) {
     EXPECT_EQ(problem, GridFileProblem::Missing);
 }
 
+// Six cell texts of 10 MB each, within the file's bound: each reads as its first
+// kMaxCellTextBytes bytes, cut between characters, and the rest of the file reads as it is.
+TEST_F(GridFileTest, HugeCellTextsAreReadCut) {
+    GridModel grid = playlist();
+    const std::string mark = "<<cell>>";
+    for (int r = 1; r <= 3; ++r) {
+        grid.setText(r, 1, mark);
+        grid.setText(r, 2, mark);
+    }
+    std::string bytes = encodeGridFile(grid);
+    // "x" and 5 million GBK characters of 2 bytes: the bound falls inside a character.
+    std::string huge = "x";
+    for (int i = 0; i < 5'000'000; ++i) {
+        huge += kGbkSongName.substr(0, 2);  // 歌
+    }
+    for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at)) {
+        std::string length;
+        for (int i = 0; i < 4; ++i) {
+            length.push_back(char(((huge.size() + 1) >> (8 * i)) & 0xFF));
+        }
+        bytes.replace(at - 4, 4 + mark.size(), length + huge);
+        at += huge.size();
+    }
+    ASSERT_LT(bytes.size(), kMaxGridFileBytes);
+    ASSERT_GT(bytes.size(), 6 * huge.size());
+    writeFile(file_, bytes);
+    GridModel loaded;
+    ASSERT_TRUE(loadGridFile(file_, loaded));
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 2; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(loaded.cell(r, c).text.size(), 1 + (kMaxCellTextBytes - 1) / 2 * 3);
+            EXPECT_EQ(loaded.cell(r, c).text.substr(0, 4), "x歌");
+        }
+        EXPECT_EQ(loaded.cell(r, 3).text, playlist().cell(r, 3).text);
+    }
+    // The writer keeps to the bound, so what it saves reads back whole.
+    GridModel tooLong = playlist();
+    tooLong.setText(1, 1, std::string(kMaxCellTextBytes + 1, 'x'));
+    EXPECT_TRUE(encodeGridFile(tooLong).empty());
+    tooLong.setText(1, 1, std::string(kMaxCellTextBytes, 'x'));
+    ASSERT_TRUE(saveGridFile(tooLong, file_));
+    ASSERT_TRUE(loadGridFile(file_, loaded));
+    EXPECT_EQ(loaded, tooLong);
+}
+
 TEST_F(GridFileTest, WhatWouldNotReadBackIsNotSaved) {
     writeFile(file_, encodeGridFile(playlist()));
     const std::string before = readFile(file_);

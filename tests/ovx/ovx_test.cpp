@@ -265,6 +265,135 @@ TEST_F(Ovx, PackRefusesWhatWouldLoseAFile) {
     EXPECT_EQ(slurp(home_ / "full" / "歌曲" / "a.mp3"), "a");
 }
 
+std::string makeTone(const fs::path& path, const std::string& options = "") {
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i 'sine=f=440:d=1.5' " +
+                                options + " '" + path.string() + "'";
+    return std::system(command.c_str()) == 0 ? path.string() : std::string();
+}
+
+// The text field 文件位置 (offset 44, 200 bytes) of record n, up to its first zero byte.
+std::string storedPath(const std::string& show, int n) {
+    const std::string field = show.substr(908 + (n - 1) * 275 + 44, 200);
+    return field.substr(0, field.find('\0'));
+}
+
+// What hosts really hand to ovx new: names from a Windows archive (GBK bytes), a name that
+// is no text, a folder and a device named like songs, a link that loops, a missing file.
+// Every row is kept with its bytes, each odd one is named for what it is, and the show
+// is written.
+TEST_F(Ovx, NewTakesTheFilesAHostReallyHas) {
+    const std::string gbk = (home_ / "\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.wav").string();
+    const std::string bad = (home_ / "\xFF\xFE\x80 \xC3.wav").string();
+    ASSERT_FALSE(makeTone(gbk).empty());
+    ASSERT_FALSE(makeTone(bad).empty());
+    fs::create_directories(home_ / "folder.mp3");
+    fs::create_symlink(home_ / "loop.mp3", home_ / "loop.mp3");
+    const struct {
+        std::string path;
+        std::string told;  // "" = nothing
+        std::string duration;
+    } cases[] = {
+        {gbk, "", "00:01"},
+        {bad, "", "00:01"},
+        {(home_ / "folder.mp3").string(), "not a regular file: " + (home_ / "folder.mp3").string(),
+         "00:00"},
+        {"/dev/zero", "not a regular file: /dev/zero", "00:00"},
+        {(home_ / "loop.mp3").string(), "cannot read " + (home_ / "loop.mp3").string() + ": ",
+         "00:00"},
+        {(home_ / "gone.mp3").string(), "no such file: " + (home_ / "gone.mp3").string(), "00:00"},
+    };
+    std::vector<std::string> args = {"new", "show.ovx"};
+    for (const auto& c : cases) {
+        args.push_back(c.path);
+    }
+    const Result made = run(args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string show = slurp(home_ / "show.ovx");
+    ASSERT_EQ(show.size(), 908u + 6 * 275);
+    const auto dumped = lines(run({"dump", "show.ovx"}).out);
+    ASSERT_EQ(dumped.size(), 7u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(storedPath(show, int(i) + 1), cases[i].path);  // its very bytes
+        EXPECT_NE(dumped[i + 1].find('\t' + cases[i].duration + '\t'), std::string::npos)
+            << dumped[i + 1];
+        if (!cases[i].told.empty()) {
+            EXPECT_NE(made.err.find(cases[i].told), std::string::npos) << made.err;
+        } else {
+            EXPECT_EQ(made.err.find(cases[i].path), std::string::npos) << made.err;
+        }
+    }
+    EXPECT_EQ(made.err.find("/dev/zero: no such"), std::string::npos);
+    // The GBK name reads as its characters.
+    EXPECT_NE(dumped[1].find((home_ / "婚礼进行曲.wav").string()), std::string::npos) << dumped[1];
+}
+
+// A show is written whole or not at all: with the disk full part way, the show that was
+// there stays byte for byte and nothing half-written is left beside it.
+TEST_F(Ovx, NewWritesTheShowWholeOrNotAtAll) {
+    ASSERT_EQ(run({"new", "show.ovx", "a.mp3"}).status, 0);
+    const std::string before = slurp(home_ / "show.ovx");
+    const std::string command = "cd '" + home_.string() + "' && trap '' XFSZ && ulimit -f 2 && '" +
+                                OVX_PROGRAM +
+                                "' new show.ovx a.mp3 b.mp3 c.mp3 d.mp3 >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(slurp(home_ / "err.txt").find("no show was written"), std::string::npos)
+        << slurp(home_ / "err.txt");
+    EXPECT_EQ(slurp(home_ / "show.ovx"), before);
+    for (const auto& entry : fs::directory_iterator(home_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "show.ovx" || name == ".config" || name == "out.txt" ||
+                    name == "err.txt")
+            << name;
+    }
+}
+
+// A four-hour mix: more bytes than 32 bits count. 14400 s of 44100 Hz frames are
+// 2540160000 bytes, 238:08 at the fixed 177780 bytes a second.
+TEST_F(Ovx, AFourHourSongHasItsLength) {
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i anullsrc=r=8000:cl=mono -t "
+                           "14400 -c:a libmp3lame -b:a 8k '" +
+                           (home_ / "long.mp3").string() + "'")
+                              .c_str()),
+              0);
+    const Result measured = run({"durations", "long.mp3"});
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    EXPECT_EQ(measured.out, "238:08\tlong.mp3\n");
+}
+
+// One flipped byte in the header (the record length) leaves no whole record: the open's
+// repair empties the table, but the file as it was is kept beside it, and ovx check says so.
+TEST_F(Ovx, CheckKeepsACopyBeforeARepairThatDropsRecords) {
+    ASSERT_EQ(run({"new", "show.ovx", "a.mp3", "b.mp3", "c.mp3"}).status, 0);
+    std::string damaged = slurp(home_ / "show.ovx");
+    damaged[25] = char(damaged[25] ^ 0x10);
+    std::ofstream(home_ / "show.ovx", std::ios::binary | std::ios::trunc) << damaged;
+
+    const Result checked = run({"check", "show.ovx"});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, "0\n");
+    EXPECT_EQ(fs::file_size(home_ / "show.ovx"), 908u);
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(home_)) {
+        if (entry.path().filename().string().starts_with("show.修复前-")) {
+            copies.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].extension(), ".ovx");
+    EXPECT_EQ(slurp(copies[0]), damaged);
+    EXPECT_NE(checked.err.find("表头记有 3 条记录，修复后保留 0 条"), std::string::npos)
+        << checked.err;
+    EXPECT_NE(checked.err.find(copies[0].string()), std::string::npos) << checked.err;
+
+    // A table whose count matches its records is opened without a copy or a word.
+    const Result again = run({"check", "show.ovx"});
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 5);
+}
+
 // FFmpeg is loaded at the first use of the audio engine; a broken installation ends the
 // program with a report that names the library.
 TEST_F(Ovx, AudioLibraryThatCannotBeLoadedIsNamed) {

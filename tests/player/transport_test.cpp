@@ -35,7 +35,7 @@ TEST(TimePoints, TimeTextSecondsReadsMinutesAndSecondsLikeAtoi) {
     }
     EXPECT_EQ(StartBytes("01:30"), 16000200);  // 90 x 177 780
     EXPECT_EQ(StartBytes("100:00"), 6000 * 177780);
-    EXPECT_EQ(StartBytes("999:00"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(StartBytes("999:00"), std::int64_t{59940} * 177780);  // past 32 bits
     EXPECT_EQ(ROW_PLAYED_COLOUR, 0xFFFFu);
 }
 

@@ -1,5 +1,10 @@
 // GB18030 at the engine's edge: GBK text keeps its GBK bytes, everything else round-trips.
 #include "storage/text_codec.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "storage/file_names.h"
 #include "storage/show_document.h"
 #include "test_support.h"
 
@@ -70,6 +75,51 @@ TEST_F(TextInTables, APathOutsideGbkIsStoredAndReadBackWhole) {
     engine.close("tempfile");
     ASSERT_TRUE(engine.open(path, "opened"));
     EXPECT_EQ(fromStored(engine.readField(std::string_view(FIELD_FILE))), audio);
+}
+
+// File names as a host's disk has them, each made at test time: its path goes into a show
+// field and back, and the bytes found from the field name the very file. A GBK name reads
+// as its characters.
+TEST(FileNames, EveryNameComesBackToItsFile) {
+    TempDir dir;
+    const std::string root = dir.path().string();
+    const struct {
+        std::string folder;  // inside the test's folder; "" = none
+        std::string name;
+        std::string shown;  // how the field reads (fromStored) from the folder on; "" = not checked
+    } cases[] = {
+        {"", "plain.mp3", "/plain.mp3"},
+        {"音乐", "婚礼.mp3", "/音乐/婚礼.mp3"},                                            // UTF-8
+        {"音乐", "\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.mp3", "/音乐/婚礼进行曲.mp3"},  // GBK
+        // A GBK folder 音乐 beside the UTF-8 one: the file is in the GBK one.
+        {"\xD2\xF4\xC0\xD6", "入场.wav", "/音乐/入场.wav"},
+        {"", "\xD0\xA1.mp3", ""},           // GBK 小, also valid UTF-8 (С)
+        {"", "\xFF\xFE\x80 \xC3.wav", ""},  // no text in either
+        {"", "\xC3\xA9\xBB.wav", ""},       // UTF-8 é, then a stray byte
+    };
+    for (const auto& c : cases) {
+        const std::string folder = c.folder.empty() ? root : root + "/" + c.folder;
+        const std::string path = folder + "/" + c.name;
+        SCOPED_TRACE(::testing::PrintToString(path));
+        std::filesystem::create_directories(folder);
+        std::ofstream(path) << "song";
+
+        const std::string text = fileNameText(path);
+        const std::string stored = toStored(text);
+        EXPECT_EQ(stored.find('?'), std::string::npos);
+        const std::string read = fromStoredKeepingBytes(stored);
+        EXPECT_EQ(toStored(read), stored);
+        EXPECT_EQ(fileNameBytes(read), path);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(fromStored(stored), root + c.shown);
+        }
+        // A name that is no text is stored as the file's own bytes.
+        if (holdsEscapes(text)) {
+            EXPECT_EQ(stored, path);
+        }
+    }
+    // A file not there yet gets a UTF-8 name.
+    EXPECT_EQ(fileNameBytes(root + "/新的.ovx"), root + "/新的.ovx");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "ovx_common.h"
+#include "storage/repair_copy.h"
 #include "storage/table_engine.h"
 
 namespace ovax::ovx {
@@ -20,6 +21,9 @@ int runCheck(const Args& args) {
     const int records = engine.recordCount();
     if (TableEngine::lastError() != storage::ERR_OK) {
         return failWithEngineError(kName, args[0]);
+    }
+    if (const auto& repair = storage::lastTableRepair()) {
+        std::cerr << "ovx " << kName << ": " << storage::RepairText(*repair) << '\n';
     }
     std::cout << records << '\n';
     engine.close("check");

@@ -1,9 +1,15 @@
-// ovx new SHOW.ovx [AUDIO...] [--force]: the show template, then one row per audio file.
+// ovx new SHOW.ovx [AUDIO...] [--force]: the show template, then one row per audio file. The
+// show is written beside its place and renamed into it at the end: whole, or not at all.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "commands.h"
 #include "ovx_common.h"
+#include "storage/file_names.h"
 #include "storage/show_document.h"
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
@@ -15,6 +21,17 @@ namespace {
 constexpr std::string_view kName = "new";
 constexpr std::string_view kUsage = "usage: ovx new SHOW.ovx [AUDIO...] [--force]";
 constexpr std::size_t kFileFieldWidth = 200;
+
+// What is wrong with an audio file a row names, or "" when it is a regular file. Only a
+// regular file is opened to measure it: a folder or a device would be refused or never end.
+std::string audioProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? "no such file: " + path
+                               : "cannot read " + path + ": " + std::strerror(errno);
+    }
+    return S_ISREG(info.st_mode) ? std::string() : "not a regular file: " + path;
+}
 }  // namespace
 
 int runNew(const Args& args) {
@@ -47,15 +64,16 @@ int runNew(const Args& args) {
     std::vector<std::vector<FieldValue>> rows;
     for (std::size_t i = 1; i < names.size(); ++i) {
         const std::string audio = absolutePath(names[i]);
-        if (!std::filesystem::is_regular_file(audio, fsError)) {
-            warn(kName, "no such file: " + audio);
+        const std::string problem = audioProblem(audio);
+        if (!problem.empty()) {
+            warn(kName, problem);
         }
-        const std::string stored = toStored(audio);
+        const std::string stored = toStoredPath(audio);
         if (stored.size() > kFileFieldWidth) {
             warn(kName, "path longer than 200 bytes, stored cut: " + audio);
         }
-        std::vector<FieldValue> row = {std::string(), std::string(), stored,
-                                       toStored(measureDuration(audio))};
+        const std::string duration = problem.empty() ? measureDuration(audio) : "00:00";
+        std::vector<FieldValue> row = {std::string(), std::string(), stored, toStored(duration)};
         row.insert(row.end(), ShowRowDefaults.begin(), ShowRowDefaults.end());
         rows.push_back(std::move(row));
     }
@@ -73,7 +91,7 @@ int runNew(const Args& args) {
     };
     std::string error;
     if (!RewriteShowFile(show, std::string(), fill, error)) {
-        return fail(kName, show + ": " + error + "; nothing was written");
+        return fail(kName, show + ": " + error + "; no show was written");
     }
     return 0;
 }

@@ -65,7 +65,7 @@ bool copySong(const fs::path& source, const fs::path& destination, std::string& 
               bool& replaced) {
     std::error_code fsError;
     replaced = false;
-    if (fs::exists(destination) && fs::equivalent(source, destination, fsError)) {
+    if (fs::exists(destination, fsError) && fs::equivalent(source, destination, fsError)) {
         return true;
     }
     const bool existed = fs::exists(fs::symlink_status(destination, fsError));
@@ -120,14 +120,18 @@ int runPack(const Args& args) {
         return fail(kName, show.string() + ": " + error);
     }
     std::error_code fsError;
-    if (fs::exists(folder) && !fs::is_directory(folder)) {
+    const bool folderExists = fs::exists(folder, fsError);
+    if (fsError) {
+        return fail(kName, folder.string() + ": " + fsError.message());
+    }
+    if (folderExists && !fs::is_directory(folder, fsError)) {
         return fail(kName, folder.string() + " is not a folder");
     }
-    if (fs::exists(folder) && !isEmptyFolder(folder) && !force) {
+    if (folderExists && !isEmptyFolder(folder) && !force) {
         return fail(kName, folder.string() + " is not empty; --force packs into it anyway");
     }
     const fs::path packedShow = folder / show.filename();
-    if (fs::exists(packedShow) && fs::equivalent(show, packedShow, fsError)) {
+    if (fs::exists(packedShow, fsError) && fs::equivalent(show, packedShow, fsError)) {
         return fail(kName, "the packed show would replace " + show.string());
     }
     if (!mayRewriteShowOfPlayer(kName, packedShow.string(), force)) {

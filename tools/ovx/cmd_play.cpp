@@ -13,7 +13,7 @@ namespace ovax::ovx {
 
 namespace {
 constexpr std::string_view kName = "play";
-constexpr std::int32_t kRealBytesPerSecond = 44100 * 4;
+constexpr std::int64_t kRealBytesPerSecond = 44100 * 4;
 
 // "mm:ss" (or plain seconds) as seconds; -1 when it is neither.
 int parseTime(const std::string& text) {
@@ -69,10 +69,10 @@ int runPlay(const Args& args) {
         return fail(kName, "cannot open the sound device");
     }
     const auto start = std::chrono::steady_clock::now();
-    std::int32_t last = -1;
+    std::int64_t last = -1;
     for (int tick = 1; seconds < 0 || tick <= seconds; ++tick) {
         std::this_thread::sleep_until(start + std::chrono::seconds(tick));
-        const std::int32_t position = channel.getPosition();
+        const std::int64_t position = channel.getPosition();
         std::cout << channel.PositionText() << std::endl;
         if (position == last) {
             break;  // the stream has ended

@@ -208,7 +208,8 @@ bool readCell(ByteReader& in, std::uint32_t version, GridModel& grid) {
         return false;
     }
     if (grid.contains(row, column)) {
-        grid.cell(row, column).text = decodeText(text);
+        text = text.substr(0, text.find('\0'));
+        grid.cell(row, column).text = decodeText(cutStored(text, kMaxCellTextBytes));
     }
     return true;
 }
@@ -416,6 +417,9 @@ std::string encodeGridFile(const GridModel& grid) {
                 continue;
             }
             const std::string stored = storage::toStored(text);
+            if (stored.size() > kMaxCellTextBytes) {
+                return {};  // it would not read back whole
+            }
             putI32(out, r);
             putI32(out, c);
             putI32(out, std::int32_t(stored.size() + 1));

@@ -32,6 +32,10 @@ constexpr std::int32_t kMaxGridRows = 100'000;
 constexpr std::int32_t kMaxGridColumns = 64;
 constexpr std::int64_t kMaxGridCells = 400'000;
 constexpr std::size_t kMaxGridFileBytes = 64u << 20;
+// A cell holds a path (at most 4096 bytes on this system), a song name or a time. A longer
+// stored text is read as its first kMaxCellTextBytes bytes (whole characters), so a file of
+// huge texts loads at once; the writer refuses a grid that holds one.
+constexpr std::size_t kMaxCellTextBytes = 4096;
 
 // Why a file was not read or written.
 enum class GridFileProblem {
