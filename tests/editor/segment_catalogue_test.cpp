@@ -198,9 +198,10 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeReadIsKeptAsideAndMadeAnew) {
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"newer version", newerVersion}, {"cut short", fresh.left(fresh.size() - 6)}};
+    } cases[] = {{"newer version", newerVersion}, {"not a table", QByteArray(860, 'x')}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        dialog_->close();  // lets go of the catalogue
         dialog_.reset();
         for (const QString& old : QDir(dataFolder()).entryList({"connection.未能读取-*"})) {
             QFile::remove(pathIn(old));
@@ -239,6 +240,7 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeReadIsKeptAsideAndMadeAnew) {
 TEST_F(CatalogueTest, AnEmptyOrUnwritableCatalogueIsMadeFromTheTemplateAgain) {
     const QString path = pathIn("connection.set");
     const QByteArray fresh = fileBytes(path);
+    dialog_->close();
     dialog_.reset();
     QFile(path).resize(0);
     {
@@ -250,6 +252,7 @@ TEST_F(CatalogueTest, AnEmptyOrUnwritableCatalogueIsMadeFromTheTemplateAgain) {
     EXPECT_EQ(fileBytes(path), QByteArray());  // the empty file as it was, not half a template
     EXPECT_TRUE(QDir(dataFolder()).entryList({"*.saving"}, QDir::Files | QDir::Hidden).isEmpty());
 
+    dialog_->close();
     dialog_.reset();
     prompts_.clear();
     dialog_ = std::make_unique<SegmentCatalogueDialog>(dataFolder());

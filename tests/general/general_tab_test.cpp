@@ -2,6 +2,7 @@
 // drops with real measurements, Save and Load across tab switches, the play order with the
 // real media component, and a double click stopping a playing show row.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -396,7 +397,7 @@ TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadIsKeptAsideBeforeASaveReplacesIt)
     EXPECT_EQ(bytesOf(aside[0]), damaged);
     EXPECT_FALSE(QFile::exists(GeneralPlayer::playlistPath()));
 
-    general().filesDropped({music_ + "/long.wav"});
+    putSong(1, music_ + "/long.wav");
     general().saveButton()->click();
     EXPECT_EQ(bytesOf(aside[0]), damaged);
     showDedicatedTab();
@@ -410,6 +411,9 @@ TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadIsKeptAsideBeforeASaveReplacesIt)
 
 // A damaged file that cannot be moved (its folder refuses) is never saved over.
 TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadAndCannotMoveIsNotSavedOver) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "a folder without write permission does not stop root";
+    }
     const QByteArray damaged = QByteArray("EGRD") + QByteArray(600, '\x7f');
     {
         QFile file(GeneralPlayer::playlistPath());
@@ -420,7 +424,7 @@ TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadAndCannotMoveIsNotSavedOver) {
     const QFile::Permissions was = folder.permissions();
     ASSERT_TRUE(folder.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
     showGeneralTab();
-    general().filesDropped({music_ + "/long.wav"});
+    putSong(1, music_ + "/long.wav");
     general().saveButton()->click();
     folder.setPermissions(was);
     ASSERT_EQ(prompts_.shown().size(), 2);
