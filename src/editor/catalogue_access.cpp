@@ -10,8 +10,7 @@
 namespace ovax::editor {
 
 bool OpenCatalogueTelling(QWidget* window, const QString& dataFolder) {
-    const storage::CatalogueCheck check =
-        storage::CheckCatalogue(ui::fileSystemPath(dataFolder));
+    const storage::CatalogueCheck check = storage::CheckCatalogue(ui::fileSystemPath(dataFolder));
     if (!check.why.empty()) {
         QString text = QString::fromStdString(check.why);
         if (!check.setAside.empty()) {

@@ -197,11 +197,10 @@ bool EditorRecovery::offerKeptWork(QWidget* parent) {
     if (!work) {
         return false;
     }
-    const QString show = work->showPath.isEmpty()
-                             ? texts::kRecoveryNewShow.arg(work->rows.size())
-                             : work->showPath;
-    const QString text =
-        texts::kRecoveryQuestion.arg(show, work->keptAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString show =
+        work->showPath.isEmpty() ? texts::kRecoveryNewShow.arg(work->rows.size()) : work->showPath;
+    const QString text = texts::kRecoveryQuestion.arg(
+        show, work->keptAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     const int answer = ui::prompts().choose(parent, text, texts::kRecoveryTitle, ui::Icon::Question,
                                             {texts::kRecoveryRestore, texts::kRecoveryDiscard});
     if (answer == 0) {

@@ -23,8 +23,8 @@ std::string stamp(std::time_t when) {
 void splitExtension(const std::string& path, std::string& stem, std::string& extension) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
-    const bool hasExtension = dot != std::string::npos &&
-                              (slash == std::string::npos || dot > slash + 1);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
     stem = hasExtension ? path.substr(0, dot) : path;
     extension = hasExtension ? path.substr(dot) : std::string();
 }

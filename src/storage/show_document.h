@@ -64,10 +64,10 @@ bool WriteCatalogueTemplate(const std::string& path);
 std::string CataloguePath(const std::string& dataFolder);
 // What making the catalogue available found and did.
 struct CatalogueCheck {
-    bool open = false;        // open under "connection" afterwards
+    bool open = false;          // open under "connection" afterwards
     bool fromTemplate = false;  // made anew from the template
-    std::string setAside;     // where a catalogue that could not be read was kept
-    std::string why;          // UTF-8, for the user: what could not be read or written
+    std::string setAside;       // where a catalogue that could not be read was kept
+    std::string why;            // UTF-8, for the user: what could not be read or written
 };
 
 // Makes the catalogue available under "connection" (unless a table with its path is open

@@ -26,10 +26,12 @@ protected:
     // Waits for a copy of n rows.
     std::optional<RecoveredWork> copyOfRows(int n) {
         std::optional<RecoveredWork> work;
-        waitFor([&] {
-            work = recovery_->kept();
-            return work && work->rows.size() == n;
-        }, 3000);
+        waitFor(
+            [&] {
+                work = recovery_->kept();
+                return work && work->rows.size() == n;
+            },
+            3000);
         return work;
     }
     static QStringList defaultsRow() {
@@ -71,7 +73,8 @@ TEST_F(EditorRecoveryTest, TheCopyFollowsTheWorkAndGoesOnSaveOrDiscard) {
 TEST_F(EditorRecoveryTest, MadeToEndTheCopyIsWrittenAtOnceAndOutlivesTheWindow) {
     recovery_->setDelay(60000);
     const QString show = pathIn("wedding.ovx");
-    writeShowFile(show, {showRecord("开场", "", "/music/a.mp3"), showRecord("入场", "", "/music/b.mp3")});
+    writeShowFile(show,
+                  {showRecord("开场", "", "/music/a.mp3"), showRecord("入场", "", "/music/b.mp3")});
     const QByteArray before = fileBytes(show);
     openWindow();
     prompts_.queueFile(show);

@@ -22,9 +22,9 @@
 
 #include "audio/audio_channel.h"
 #include "general/general_player.h"
+#include "general/media/media_player_widget.h"
 #include "general/media_fixtures.h"
 #include "general/media_player_host.h"
-#include "general/media/media_player_widget.h"
 #include "general/playlist_grid.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
@@ -56,7 +56,6 @@ QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
 
 // Records the sizes the media component passes through.
 class SizeRecorder : public QObject {

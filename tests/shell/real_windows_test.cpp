@@ -69,8 +69,8 @@ int windowWidth(const QString& id) {
 }
 
 void clickIn(const QString& window, int x, int y) {
-    xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click",
-             "1"});
+    xdotool(
+        {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
 }
 
 void keys(const QStringList& names) {
@@ -143,9 +143,7 @@ protected:
         EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program_.exitCode(), 0);
     }
-    QString recoveryCopy() const {
-        return home_.filePath("data/ovax-player/editor-recovery.json");
-    }
+    QString recoveryCopy() const { return home_.filePath("data/ovax-player/editor-recovery.json"); }
     // The editor's toolbar buttons, centred in the window: 新建 is 0, 保存 is 2.
     void clickToolbarButton(const QString& editor, int index) {
         const int width = windowWidth(editor);
