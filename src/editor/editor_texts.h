@@ -51,9 +51,24 @@ inline const QString kCatalogueAdd = QStringLiteral("加入");
 inline const QString kCatalogueList = QStringLiteral("环节列表");
 inline const QString kCatalogueConfirm = QStringLiteral("确定");
 inline const QString kCatalogueEmpty = QStringLiteral("环节配置文本不可为空，请重新编辑。");
+// A catalogue that could not be read: what happened to it follows the engine's reason.
+inline const QString kCatalogueSetAside = QStringLiteral("\n原来的环节文件已改名保留为：%1");
+inline const QString kCatalogueRemade = QStringLiteral("\n环节列表已按默认环节重新建立。");
+inline const QString kCatalogueNotSetAside =
+    QStringLiteral("环节文件 %1 未能读取，也无法改名保留（%2），环节配置没有保存。");
 inline const QString kCatalogueNotSaved = QStringLiteral("环节配置保存失败，原文件未改动。\n");
 inline const QString kCatalogueShortened =
     QStringLiteral("以下环节名称超过 20 字节，已在完整的字处截短后保存：\n");
+
+// The copy of unsaved work offered back at the next start: %1 the show (its path, or
+// kRecoveryNewShow), %2 when the copy was made.
+inline const QString kRecoveryTitle = QStringLiteral("恢复未保存的节目");
+inline const QString kRecoveryQuestion = QStringLiteral(
+    "上次编辑的节目没有保存，程序保留了一份副本：\n%1\n保留于 %2\n\n"
+    "恢复：在编辑器中打开这份副本，保存后才写入节目文件。\n放弃：删除这份副本。");
+inline const QString kRecoveryNewShow = QStringLiteral("新建的节目（%1 行）");
+inline const QString kRecoveryRestore = QStringLiteral("恢复");
+inline const QString kRecoveryDiscard = QStringLiteral("放弃");
 
 // Row editor.
 inline const QString kRowEditorCaption = QStringLiteral("编辑");

@@ -10,9 +10,11 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "editor/catalogue_access.h"
 #include "editor/drop_target.h"
 #include "editor/editor_grid.h"
 #include "editor/editor_message.h"
+#include "editor/editor_recovery.h"
 #include "editor/editor_texts.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
@@ -67,6 +69,9 @@ EditorWindow::EditorWindow(const QString& dataFolder, audio::AudioChannel& impor
     setCaptionNew();
     restoreCommandStates();
     applySizeLayout();
+    if (EditorRecovery* recovery = EditorRecovery::active()) {
+        recovery->watch(*this);
+    }
 }
 
 EditorWindow::~EditorWindow() {
@@ -144,7 +149,7 @@ void EditorWindow::buildControls() {
 void EditorWindow::readCatalogueNames() {
     auto& engine = storage::TableEngine::instance();
     QStringList names;
-    storage::EnsureCatalogue(ui::fileSystemPath(dataFolder_));
+    OpenCatalogueTelling(this, dataFolder_);
     if (engine.setCurrentAlias(storage::ALIAS_CATALOGUE)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {
@@ -196,8 +201,13 @@ bool EditorWindow::acceptsDrops() const {
 
 void EditorWindow::markChanged() {
     if (trackChanges_) {
-        changed_ = true;
+        setChanged(true);
     }
+}
+
+void EditorWindow::setChanged(bool changed) {
+    changed_ = changed;
+    emit unsavedWorkChanged();
 }
 
 void EditorWindow::setCaptionNew() {

@@ -65,8 +65,17 @@ public slots:
     void moveRowUp();
     void moveRowDown();
 
+    // Asks, when the grid holds unsaved changes, whether to save them (save, discard,
+    // cancel): false when the user cancelled or the save failed.
+    bool settleUnsavedChanges();
+    // Work kept from an earlier run: the rows (texts of columns 1 to 11) go into the grid as
+    // unsaved changes, belonging to showPath when that opens, else to a new show.
+    void restoreWork(const QString& showPath, const QList<QStringList>& rows);
+
 signals:
     void importFinished();
+    // The grid's content or its saved state changed (an edit, New, Open, Save).
+    void unsavedWorkChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,7 +94,7 @@ private:
     void emptyGrid();
     void showLoaded();
     bool refuseWhileNewShowPending();
-    bool settleUnsavedChanges();
+    void setChanged(bool changed);
     bool saveTo(const QString& path);
     void closeEditedFile();
     // Opens path under "tempfile" in place of the file edited so far; false (with the user

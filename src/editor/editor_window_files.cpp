@@ -31,7 +31,7 @@ void EditorWindow::emptyGrid() {
     trackChanges_ = false;
     grid_->setDataRows(0);
     trackChanges_ = true;
-    changed_ = false;
+    setChanged(false);
 }
 
 void EditorWindow::showLoaded() {
@@ -92,7 +92,7 @@ void EditorWindow::newShow() {
         grid_->writeRowDefaults(r);
     }
     newShowPending_ = true;
-    changed_ = true;
+    setChanged(true);
     setCaptionNew();
     showLoaded();
 }
@@ -113,7 +113,7 @@ void EditorWindow::openShow() {
     trackChanges_ = false;
     FillGridFromTable(*grid_, kEditedAlias);
     trackChanges_ = true;
-    changed_ = false;
+    setChanged(false);
     showLoaded();
 }
 
@@ -268,7 +268,7 @@ bool EditorWindow::saveTo(const QString& requested) {
     setCaptionFile(path);
     newShowPending_ = false;
     showShortenedTexts(shortened);
-    changed_ = false;
+    setChanged(false);
     EditorMessage(this, texts::kSaved, ui::Icon::Information, texts::kTitleInfo);
     return true;
 }

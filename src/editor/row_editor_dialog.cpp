@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 
 #include "editor/audio_import.h"
+#include "editor/catalogue_access.h"
 #include "editor/editor_grid.h"
 #include "editor/editor_message.h"
 #include "editor/editor_texts.h"
@@ -273,7 +275,7 @@ void RowEditorDialog::placeAtOpening() {
 
 void RowEditorDialog::listCatalogue() {
     auto& engine = storage::TableEngine::instance();
-    storage::EnsureCatalogue(ui::fileSystemPath(window_.dataFolder()));
+    OpenCatalogueTelling(this, window_.dataFolder());
     segment_->clear();
     if (!engine.setCurrentAlias(storage::ALIAS_CATALOGUE)) {
         return;
@@ -357,12 +359,22 @@ void RowEditorDialog::chooseFile() {
     preview_.setUrl(path);
 }
 
+// A preview that has no song loaded (a file it cannot play) reports no position: the box
+// keeps the point it had rather than an empty text that would be saved into the show.
+void RowEditorDialog::takePoint(QLineEdit* box) {
+    static const QRegularExpression kTimeText(QStringLiteral("^\\d{2,}:\\d{2}$"));
+    const QString position = preview_.positionText().trimmed();
+    if (kTimeText.match(position).hasMatch()) {
+        box->setText(position);
+    }
+}
+
 void RowEditorDialog::takeStartPoint() {
-    start_->setText(preview_.positionText());
+    takePoint(start_);
 }
 
 void RowEditorDialog::takeEndPoint() {
-    end_->setText(preview_.positionText());
+    takePoint(end_);
 }
 
 void RowEditorDialog::closePreview() {

@@ -56,6 +56,7 @@ private:
     QStringList rowTexts() const;  // the twelve controls, in grid column order
     void setPreviewVolume(const QString& text);
     void closePreview();
+    void takePoint(QLineEdit* box);  // the preview's position, when it has one
 
     EditorWindow& window_;
     audio::AudioChannel& channel_;

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/catalogue_access.h"
 #include "editor/editor_message.h"
 #include "editor/editor_texts.h"
+#include "storage/file_aside.h"
 #include "storage/show_document.h"
 #include "storage/file_identity.h"
 #include "storage/show_rewrite.h"
@@ -68,7 +70,7 @@ SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidge
     auto& engine = storage::TableEngine::instance();
     cataloguePath_ = QFile::decodeName(
         QByteArray::fromStdString(storage::CataloguePath(ui::fileSystemPath(dataFolder))));
-    storage::EnsureCatalogue(ui::fileSystemPath(dataFolder));
+    catalogueRead_ = OpenCatalogueTelling(this, dataFolder);
     if (engine.setCurrentAlias(kCatalogueAlias)) {
         const int count = engine.recordCount();
         for (int r = 1; r <= count; ++r) {
@@ -115,6 +117,9 @@ void SegmentCatalogueDialog::confirm() {
             shortened << QString::fromStdString(storage::fromStored(names.back()));
         }
     }
+    if (!keepUnreadCatalogueAside()) {
+        return;
+    }
     auto& engine = storage::TableEngine::instance();
     const auto start = [](const std::string& path, std::string& error) {
         if (!storage::WriteCatalogueTemplate(path)) {
@@ -156,6 +161,28 @@ void SegmentCatalogueDialog::confirm() {
                       ui::Icon::Warning, texts::kTitleWarning);
     }
     accept();
+}
+
+// A catalogue that could not be read when the dialog opened (locked, access denied) is
+// not written over: it is kept aside first, or nothing is written.
+bool SegmentCatalogueDialog::keepUnreadCatalogueAside() {
+    if (catalogueRead_ || !QFile::exists(cataloguePath_)) {
+        return true;
+    }
+    std::string why;
+    const std::string aside = storage::KeepFileAside(ui::fileSystemPath(cataloguePath_), why);
+    if (aside.empty()) {
+        EditorMessage(this,
+                      texts::kCatalogueNotSetAside.arg(cataloguePath_, QString::fromStdString(why)),
+                      ui::Icon::Warning, texts::kTitleError);
+        return false;
+    }
+    EditorMessage(this,
+                  texts::kCatalogueSetAside.arg(QFile::decodeName(QByteArray::fromStdString(aside)))
+                      .trimmed(),
+                  ui::Icon::Information, texts::kTitleWarning);
+    catalogueRead_ = true;
+    return true;
 }
 
 void SegmentCatalogueDialog::done(int result) {

@@ -31,6 +31,7 @@ protected:
 private:
     void deleteCurrentName();
     void dragTo(int index);
+    bool keepUnreadCatalogueAside();
 
     QLineEdit* entry_ = nullptr;
     QListWidget* list_ = nullptr;
@@ -38,6 +39,7 @@ private:
     QPushButton* confirmButton_ = nullptr;
 
     QString cataloguePath_;
+    bool catalogueRead_ = false;  // open when the dialog opened
     bool dragging_ = false;
     int dragIndex_ = -1;
     QString dragText_;

@@ -18,6 +18,7 @@
 #include "general/playlist_drop.h"
 #include "general/playlist_grid.h"
 #include "general/playlist_texts.h"
+#include "storage/file_aside.h"
 #include "ui/file_path.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
@@ -127,27 +128,53 @@ void GeneralPlayer::loadPlaylist() {
     if (grid_->hasUnsavedEdits()) {
         return;
     }
-    // A missing or unreadable file leaves the grid as it was, silently; a file beyond the
-    // bounds is refused with a message, once for each state of the file.
+    // No file yet leaves the grid as it was, silently. A file that does not load is refused
+    // with a message that says why, and is kept aside, so that no Save writes over it.
     const QString path = playlistPath();
     GridFileProblem problem = GridFileProblem::None;
-    if (grid_->load(path, &problem) || problem != GridFileProblem::BeyondLimits) {
+    if (grid_->load(path, &problem)) {
         refusedFile_.clear();
         return;
     }
     const QFileInfo info(path);
+    if (!info.isFile()) {
+        return;
+    }
     const QString stamp = QString::number(info.size()) + QLatin1Char(' ') +
                           QString::number(info.lastModified().toMSecsSinceEpoch());
     if (stamp == refusedFile_) {
-        return;
+        return;  // told already, and it could not be moved
     }
-    refusedFile_ = stamp;
-    tell(texts::kLoadTooLarge.arg(kMaxGridRows)
-                 .arg(kMaxGridColumns)
-                 .arg(kMaxGridCells)
-                 .arg(kMaxGridFileBytes >> 20) +
-             QLatin1Char('\n') + path,
+    QString why;
+    switch (problem) {
+        case GridFileProblem::BeyondLimits:
+            why = texts::kLoadTooLarge.arg(kMaxGridRows)
+                      .arg(kMaxGridColumns)
+                      .arg(kMaxGridCells)
+                      .arg(kMaxGridFileBytes >> 20);
+            break;
+        case GridFileProblem::Missing:
+            why = texts::kLoadNotOpened;
+            break;
+        default:
+            why = texts::kLoadDamaged.arg(info.size());
+            break;
+    }
+    tell(why + QLatin1Char('\n') + path + QLatin1Char('\n') + keepPlaylistAside(path),
          texts::kErrorTitle, ui::Icon::Error);
+    if (unreadFileInPlace_) {
+        refusedFile_ = stamp;
+    }
+}
+
+QString GeneralPlayer::keepPlaylistAside(const QString& path) {
+    std::string error;
+    const std::string aside = storage::KeepFileAside(ui::fileSystemPath(path), error);
+    unreadFileInPlace_ = aside.empty();
+    if (unreadFileInPlace_) {
+        return texts::kNotSetAside.arg(QString::fromStdString(error));
+    }
+    return texts::kSetAside.arg(QFile::decodeName(QByteArray::fromStdString(aside)));
 }
 
 void GeneralPlayer::writePlaylistHeader() {
@@ -209,6 +236,16 @@ void GeneralPlayer::filesDropped(const QStringList& paths) {
 
 void GeneralPlayer::savePlaylist() {
     const QString path = playlistPath();
+    // A file that did not load and could not be moved then: moved now, or not written over.
+    if (unreadFileInPlace_ && QFileInfo(path).isFile()) {
+        const QString aside = keepPlaylistAside(path);
+        if (unreadFileInPlace_) {
+            tell(texts::kNotSaved + aside + QLatin1Char('\n') + path, texts::kErrorTitle,
+                 ui::Icon::Error);
+            return;
+        }
+        refusedFile_.clear();
+    }
     GridFileProblem problem = GridFileProblem::None;
     if (grid_->save(path, &problem)) {
         tell(texts::kSaved, texts::kSavedTitle, ui::Icon::Information);

@@ -82,6 +82,8 @@ public:
 private:
     QString audioDuration(const QString& path);
     void tell(const QString& text, const QString& title, ui::Icon icon);
+    // Moves a playlist file that did not load aside; the sentence that says where, or why not.
+    QString keepPlaylistAside(const QString& path);
 
     QWidget* window_;
     MediaPlayerHost& host_;
@@ -97,8 +99,10 @@ private:
     std::unique_ptr<PlayOrderMedia> media_;
     PlayOrder* order_;
     bool dropping_ = false;
-    // Size and time of the playlist file last refused for its size, told once.
+    // Size and time of a playlist file refused and left in place, told once.
     QString refusedFile_;
+    // The playlist file did not load and could not be kept aside: Save must not replace it.
+    bool unreadFileInPlace_ = false;
 };
 
 }  // namespace ovax::general

@@ -36,6 +36,14 @@ inline const QString kSaveTooLarge =
 inline const QString kLoadTooLarge =
     QStringLiteral("播放列表文件太大，未载入（最多 %1 行、%2 列、%3 个单元格、%4 MB）：");
 inline const QString kNotSaved = QStringLiteral("播放列表未能保存：");
+// A playlist file that did not load (the path follows on a line of its own), and what
+// became of it: kept aside under another name, or left where it is and never saved over.
+inline const QString kLoadDamaged =
+    QStringLiteral("播放列表文件已损坏或不是播放列表（%1 字节），未载入：");
+inline const QString kLoadNotOpened = QStringLiteral("播放列表文件无法打开，未载入：");
+inline const QString kSetAside = QStringLiteral("原文件已改名保留为：%1");
+inline const QString kNotSetAside =
+    QStringLiteral("原文件无法改名保留（%1），保存播放列表时不会覆盖它。");
 
 // Sequential or random play found no row it could play in a whole pass over the list.
 inline const QString kNothingPlayableTitle = QStringLiteral("提示");

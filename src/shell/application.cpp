@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "editor/editor_recovery.h"
+#include "player/player_panel.h"
 #include "shell/about.h"
 #include "shell/backend_checks.h"
 #include "shell/backend_loading.h"
@@ -20,6 +24,7 @@
 #include "shell/qt_translations.h"
 #include "shell/startup.h"
 #include "shell/warm_up.h"
+#include "ui/picture_button.h"
 
 namespace ovax::shell {
 namespace {
@@ -73,20 +78,43 @@ int runApplication(int argc, char** argv) {
     PlayerObjects objects;               // step 0, before the main window
     MainWindow window(objects);
     GeneralPlayerSide general(window, objects);
+    // Unsaved editor work outlives a kill, a closed terminal and the end of the session.
+    editor::EditorRecovery recovery(editor::EditorRecovery::defaultPath());
     EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &window,
-                     [&window] { window.endFromOutside(); });
+    ProgramEnd programEnd;
+    QObject::connect(&endSignals, &EndSignals::received, &window, [&] {
+        programEnd.begin([&] {
+            recovery.keepForTheNextStart();
+            window.endFromOutside();
+        });
+    });
+    // Logout: asked through the session manager, as on closing the editor.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&recovery](QSessionManager& manager) {
+                         const bool mayAsk = manager.allowsInteraction();
+                         const bool goOn = recovery.settleAtLogout(mayAsk);
+                         if (mayAsk) {
+                             manager.release();
+                         }
+                         if (!goOn) {
+                             manager.cancel();
+                         }
+                     });
 
     ChannelBackendChecks checks(objects.showChannel());
     StartupSequence startup(window, StartupEnvironment::ofProcess(checks, arguments));
     if (startup.beforeShowing(&lock) == StartupOutcome::Ended) {
         return 0;
     }
+    if (programEnd.begun()) {  // a signal came while a box of the first frame was shown
+        window.shutDown();
+        return 0;
+    }
     std::optional<DesktopControls> desktopControls;
     bool ended = false;    // the checks failed: the program ends as if it never ran
     bool leaving = false;  // the event loop is over; late news is not acted on
     BackendLoading backend(window, [&] {
-        if (leaving) {
+        if (leaving || programEnd.begun()) {
             return;
         }
         if (startup.afterShowing(&lock) == StartupOutcome::Ended) {
@@ -97,12 +125,19 @@ int runApplication(int argc, char** argv) {
         // Only the copy that got past the single-instance check reaches the bus.
         desktopControls.emplace(window, general);
         desktopControls->start();
+        // Only the copy that holds the instance lock may take or give up the kept work.
+        if (recovery.offerKeptWork(&window) && !programEnd.begun()) {
+            QTimer::singleShot(0, &window,
+                               [&window] { window.playerPanel().enterEditorButton()->click(); });
+        }
     });
     // The icon is read once the image plug-ins are in (warmUpPictures); every window of the
     // program takes it.
     QApplication::setWindowIcon(programIcon());
     window.show();
-    app.exec();
+    if (!programEnd.begun()) {
+        app.exec();
+    }
     leaving = true;
     if (!ended) {
         window.shutDown();

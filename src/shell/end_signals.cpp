@@ -4,7 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -59,6 +62,49 @@ EndSignals::~EndSignals() {
     writeEnd.store(-1);
     ::close(fds_[0]);
     ::close(fds_[1]);
+}
+
+ProgramEnd::ProgramEnd(QObject* parent) : QObject(parent), sweeper_(new QTimer(this)) {
+    // Often enough that a box opened by the code under a closed one is gone at once.
+    sweeper_->setInterval(50);
+    connect(sweeper_, &QTimer::timeout, this, &ProgramEnd::sweep);
+}
+
+void ProgramEnd::begin(const std::function<void()>& first) {
+    if (begun_) {
+        return;
+    }
+    begun_ = true;
+    if (first) {
+        first();
+    }
+    if (deadlineMs_ > 0) {
+        QTimer::singleShot(deadlineMs_, [] { ::_exit(0); });
+    }
+    sweep();
+    sweeper_->start();
+}
+
+void ProgramEnd::sweep() {
+    // Hidden, not closed: a close would ask its questions (save the show?), and hiding a
+    // dialog ends the event loop it runs. Menus go the same way.
+    for (int i = 0; i < 32; ++i) {
+        QWidget* open = QApplication::activePopupWidget();
+        if (!open) {
+            open = QApplication::activeModalWidget();
+        }
+        if (!open || !open->isVisible()) {
+            break;
+        }
+        open->hide();
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal()) {
+            window->hide();
+        }
+    }
+    // Every loop that runs now: the innermost ones return first, then the main loop.
+    QCoreApplication::exit(0);
 }
 
 void EndSignals::readSignals() {

@@ -10,7 +10,9 @@
 
 #include "storage/byte_lock.h"
 #include "storage/errors.h"
+#include "storage/file_aside.h"
 #include "storage/record_io.h"
+#include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/table_file.h"
 #include "storage/text_codec.h"
@@ -158,17 +160,88 @@ std::string CataloguePath(const std::string& dataFolder) {
     return dataFolder + "/" + std::string(CATALOGUE_FILE_NAME);
 }
 
-bool EnsureCatalogue(const std::string& dataFolder) {
-    const std::string path = CataloguePath(dataFolder);
-    struct stat info = {};
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
-        writeWholeFile(path, CatalogueTemplateBytes());
+namespace {
+
+// Errors that say what the file holds, not who holds it: such a file will never open.
+bool unreadableContent(int code) {
+    switch (code) {
+        case ERR_OPEN_FAILED:
+        case ERR_NOT_A_TABLE:
+        case ERR_VERSION:
+        case ERR_FILE_SIZE:
+        case ERR_RECORD_COUNT:
+        case ERR_READ_FIELD:
+        case ERR_PASSWORD:
+            return true;
+        default:
+            return false;
     }
-    TableEngine& engine = TableEngine::instance();
-    if (engine.isOpen(path)) {
+}
+
+std::string codeText(int code) {
+    return std::string(errorText(code)) + "（" + std::to_string(code) + "）";
+}
+
+bool writeCatalogueTemplateWhole(const std::string& path, std::string& why) {
+    const auto start = [](const std::string& at, std::string& error) {
+        if (!writeWholeFile(at, CatalogueTemplateBytes())) {
+            error = codeText(TableEngine::lastError());
+            return false;
+        }
         return true;
+    };
+    const auto nothingMore = [](std::string_view, std::string&) { return true; };
+    const std::string written = WriteTableBeside(path, start, nothingMore, why);
+    return !written.empty() && ReplaceShowFile(written, path, why);
+}
+
+}  // namespace
+
+CatalogueCheck CheckCatalogue(const std::string& dataFolder) {
+    const std::string path = CataloguePath(dataFolder);
+    TableEngine& engine = TableEngine::instance();
+    CatalogueCheck check;
+    if (engine.isOpen(path)) {
+        check.open = true;
+        return check;
     }
-    return engine.open(path, std::string(ALIAS_CATALOGUE));
+    struct stat info = {};
+    const bool missing = ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+    const bool empty = !missing && S_ISREG(info.st_mode) && info.st_size == 0;
+    if (missing || empty) {
+        std::string error;
+        if (!writeCatalogueTemplateWhole(path, error)) {
+            check.why = "无法建立环节文件：" + error;
+            return check;
+        }
+        check.fromTemplate = true;
+    }
+    if (engine.open(path, std::string(ALIAS_CATALOGUE))) {
+        check.open = true;
+        return check;
+    }
+    const int refused = TableEngine::lastError();
+    check.why = "无法读取环节文件：" + codeText(refused);
+    if (!unreadableContent(refused)) {
+        return check;
+    }
+    std::string error;
+    check.setAside = KeepFileAside(path, error);
+    if (check.setAside.empty()) {
+        check.why += "\n它也无法改名保留（" + error + "），所以没有建立新的环节文件。";
+        return check;
+    }
+    if (!writeCatalogueTemplateWhole(path, error)) {
+        check.why += "\n无法建立新的环节文件：" + error;
+        return check;
+    }
+    check.fromTemplate = true;
+    check.open = engine.open(path, std::string(ALIAS_CATALOGUE));
+    return check;
+}
+
+bool EnsureCatalogue(const std::string& dataFolder) {
+    return CheckCatalogue(dataFolder).open;
 }
 
 namespace {

@@ -62,9 +62,22 @@ bool WriteCatalogueTemplate(const std::string& path);
 
 // The catalogue's path inside a data folder.
 std::string CataloguePath(const std::string& dataFolder);
-// Writes the 860-byte catalogue template when connection.set is missing, then opens it
-// under "connection" unless a table with its path is open already. False when it is not
-// open afterwards.
+// What making the catalogue available found and did.
+struct CatalogueCheck {
+    bool open = false;          // open under "connection" afterwards
+    bool fromTemplate = false;  // made anew from the template
+    std::string setAside;       // where a catalogue that could not be read was kept
+    std::string why;            // UTF-8, for the user: what could not be read or written
+};
+
+// Makes the catalogue available under "connection" (unless a table with its path is open
+// already). A missing or empty connection.set is made from the 860-byte template, written
+// whole or not at all. A file the engine refuses for its content (not a table, another
+// version, cut short) is kept aside (KeepFileAside) and the catalogue made anew; a file
+// that cannot be had for other reasons (locked, access denied) is left alone, and why says
+// so.
+CatalogueCheck CheckCatalogue(const std::string& dataFolder);
+// CheckCatalogue for those with nothing to say: true when it is open afterwards.
 bool EnsureCatalogue(const std::string& dataFolder);
 
 // Opens fileName under alias as a show. With requireShowFields a table that lacks one of

@@ -414,6 +414,36 @@ TEST_F(RowEditorTest, TakesStartAndEndPointsFromThePlayingPreview) {
     EXPECT_EQ(text("起点编辑框"), "00:01");
 }
 
+// "~" on a song the preview cannot load takes no point: the boxes, and after Apply the
+// grid, keep the points the row had instead of empty texts.
+TEST_F(RowEditorTest, PointsStayWhenThePreviewCannotLoadTheSong) {
+    QFile junk(media_->filePath("junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    for (const QString& path : {media_->filePath("missing.mp3"), junk.fileName()}) {
+        SCOPED_TRACE(path.toStdString());
+        openShowOfThreeRows();
+        window_->grid().setText(2, 3, path);
+        const QStringList before = {window_->grid().text(2, 6), window_->grid().text(2, 7)};
+        ASSERT_EQ(before, QStringList({"00:01", "00:02"}));
+        openDialog(2);
+        // The preview has given up on the file once it reports no position.
+        ASSERT_TRUE(waitFor([&] { return host_.positionText().isEmpty(); }, 8000))
+            << host_.positionText().toStdString();
+        QTest::qWait(300);
+        ASSERT_TRUE(host_.positionText().isEmpty());
+        clickIn("按钮4");
+        clickIn("按钮5");
+        EXPECT_EQ(text("起点编辑框"), "00:01");
+        EXPECT_EQ(text("终点编辑框"), "00:02");
+        clickIn("应用到当前按钮");
+        EXPECT_EQ(QStringList({window_->grid().text(2, 6), window_->grid().text(2, 7)}), before);
+        dialog_.reset();
+        closeWindowForcibly();
+    }
+}
+
 // What the program does: EnterEditor installs the row editor, and a double-click on a
 // row's 时长 cell opens it with the row's song in the preview.
 TEST_F(RowEditorTest, DoubleClickOnADurationCellOpensTheRowEditor) {

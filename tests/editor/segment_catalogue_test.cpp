@@ -188,6 +188,81 @@ TEST_F(CatalogueTest, AConfirmThatFailsHalfWayKeepsTheCatalogueAndSaysSo) {
     EXPECT_EQ(storedNames().size(), 68);
 }
 
+// A catalogue the engine refuses is said so, kept aside byte for byte, and the dialog
+// starts from the template; 确定 then writes a new file and the old one stays aside.
+TEST_F(CatalogueTest, ACatalogueThatCannotBeReadIsKeptAsideAndMadeAnew) {
+    const QString path = pathIn("connection.set");
+    const QByteArray fresh = fileBytes(path);
+    QByteArray newerVersion = fresh;
+    newerVersion[4] = char(0x7f);  // a header version this program does not know
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"newer version", newerVersion}, {"not a table", QByteArray(860, 'x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog_->close();  // lets go of the catalogue
+        dialog_.reset();
+        for (const QString& old : QDir(dataFolder()).entryList({"connection.未能读取-*"})) {
+            QFile::remove(pathIn(old));
+        }
+        {
+            QFile damaged(path);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(c.bytes);
+        }
+        prompts_.clear();
+        dialog_ = std::make_unique<SegmentCatalogueDialog>(dataFolder());
+        list_ = dialog_->findChild<QListWidget*>("环节列表框");
+        entry_ = dialog_->findChild<QLineEdit*>("编辑框1");
+
+        const QStringList aside = QDir(dataFolder()).entryList({"connection.未能读取-*.set"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(fileBytes(pathIn(aside[0])), c.bytes);
+        ASSERT_EQ(prompts_.shown().size(), 1);
+        EXPECT_EQ(prompts_.shown()[0].title, "警告");
+        EXPECT_TRUE(prompts_.shown()[0].text.contains("无法读取环节文件"));
+        EXPECT_TRUE(prompts_.shown()[0].text.contains(pathIn(aside[0])));
+        EXPECT_EQ(items().size(), 28);
+        EXPECT_EQ(fileBytes(path), fresh);
+
+        list_->clear();
+        entry_->setText("开场");
+        press("按钮1");
+        press("按钮2");
+        EXPECT_EQ(storedNames(), QStringList({"开场"}));
+        EXPECT_EQ(fileBytes(pathIn(aside[0])), c.bytes);
+    }
+}
+
+// An empty connection.set (a disk that was full) is made from the template again, and a
+// template that cannot be written whole leaves no file at all, so the next open tries again.
+TEST_F(CatalogueTest, AnEmptyOrUnwritableCatalogueIsMadeFromTheTemplateAgain) {
+    const QString path = pathIn("connection.set");
+    const QByteArray fresh = fileBytes(path);
+    dialog_->close();
+    dialog_.reset();
+    QFile(path).resize(0);
+    {
+        FileSizeLimit limit(100);
+        dialog_ = std::make_unique<SegmentCatalogueDialog>(dataFolder());
+    }
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_TRUE(prompts_.shown()[0].text.contains("无法建立环节文件"));
+    EXPECT_EQ(fileBytes(path), QByteArray());  // the empty file as it was, not half a template
+    EXPECT_TRUE(QDir(dataFolder()).entryList({"*.saving"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    dialog_->close();
+    dialog_.reset();
+    prompts_.clear();
+    dialog_ = std::make_unique<SegmentCatalogueDialog>(dataFolder());
+    list_ = dialog_->findChild<QListWidget*>("环节列表框");
+    EXPECT_TRUE(prompts_.shown().isEmpty());
+    EXPECT_EQ(items().size(), 28);
+    EXPECT_EQ(fileBytes(path), fresh);
+    EXPECT_TRUE(QDir(dataFolder()).entryList({"connection.未能读取-*"}).isEmpty());
+}
+
 TEST_F(CatalogueTest, LongNamesAreCutAtACharacterAndTheUserIsTold) {
     list_->clear();
     // 21 bytes: a cut at 20 would split the last character.

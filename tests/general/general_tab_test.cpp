@@ -2,6 +2,7 @@
 // drops with real measurements, Save and Load across tab switches, the play order with the
 // real media component, and a double click stopping a playing show row.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,9 +22,9 @@
 
 #include "audio/audio_channel.h"
 #include "general/general_player.h"
+#include "general/media/media_player_widget.h"
 #include "general/media_fixtures.h"
 #include "general/media_player_host.h"
-#include "general/media/media_player_widget.h"
 #include "general/playlist_grid.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
@@ -40,6 +41,21 @@
 
 namespace ovax::general {
 namespace {
+
+// The playlist files kept aside in DataFolder, as full paths.
+QStringList keptAside() {
+    QStringList paths;
+    const QDir folder(ui::DataFolder());
+    for (const QString& name : folder.entryList({"播放列表.未能读取-*.lst"}, QDir::Files)) {
+        paths << folder.filePath(name);
+    }
+    return paths;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Records the sizes the media component passes through.
 class SizeRecorder : public QObject {
@@ -331,16 +347,97 @@ TEST_F(GeneralTabTest, HostileOrDamagedPlaylistFilesAreRefusedQuicklyAndOnce) {
         ASSERT_EQ(prompts_.shown().size(), 1);
         EXPECT_EQ(prompts_.shown()[0].title, "错误");
         EXPECT_EQ(prompts_.shown()[0].icon, ui::Icon::Error);
-        EXPECT_TRUE(prompts_.shown()[0].text.endsWith(GeneralPlayer::playlistPath()));
-        // Told once: the tab switch finds the same file and says nothing more.
+        EXPECT_TRUE(prompts_.shown()[0].text.contains(GeneralPlayer::playlistPath() + "\n"));
+        // Told once: the file is kept aside as it was, and the tab switch says nothing more.
+        const QStringList aside = keptAside();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(prompts_.shown()[0].text.contains(aside[0]));
+        EXPECT_EQ(bytesOf(aside[0]), bytes);
         showGeneralTab();
         showDedicatedTab();
         EXPECT_EQ(prompts_.shown().size(), 1);
         EXPECT_EQ(grid().gridRowCount(), 15);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), bytes);  // the file stays as it is
-        file.close();
+        QFile::remove(aside[0]);
     }
+}
+
+// A playlist cut short says why it did not load and is kept aside before a Save writes
+// the list that is shown; the damaged file's songs are still in the file kept aside.
+TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadIsKeptAsideBeforeASaveReplacesIt) {
+    showGeneralTab();
+    for (int r = 1; r <= 4; ++r) {
+        putSong(r, music_ + QStringLiteral("/song%1.wav").arg(r));
+    }
+    general().saveButton()->click();
+    const QByteArray fourSongs = bytesOf(GeneralPlayer::playlistPath());
+    ASSERT_GT(fourSongs.size(), 540);
+    {
+        QFile file(GeneralPlayer::playlistPath());
+        ASSERT_TRUE(file.resize(fourSongs.size() - 6));
+    }
+    const QByteArray damaged = bytesOf(GeneralPlayer::playlistPath());
+    general().clearButton()->click();
+    general().saveButton()->click();  // an empty list on disk, then the damaged one
+    {
+        QFile file(GeneralPlayer::playlistPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    prompts_.clear();
+    showDedicatedTab();
+    showGeneralTab();
+
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].title, "错误");
+    EXPECT_TRUE(prompts_.shown()[0].text.contains("已损坏"));
+    const QStringList aside = keptAside();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(prompts_.shown()[0].text.contains(aside[0]));
+    EXPECT_EQ(bytesOf(aside[0]), damaged);
+    EXPECT_FALSE(QFile::exists(GeneralPlayer::playlistPath()));
+
+    putSong(1, music_ + "/long.wav");
+    general().saveButton()->click();
+    EXPECT_EQ(bytesOf(aside[0]), damaged);
+    showDedicatedTab();
+    showGeneralTab();  // read back from the new file
+    EXPECT_EQ(grid().lastFilledRow(), 1);
+    EXPECT_EQ(grid().cellText(1, 2), "long.wav");
+    EXPECT_EQ(prompts_.shown().size(), 2);  // the damage, then 保存成功
+    EXPECT_EQ(keptAside(), aside);
+    QFile::remove(aside[0]);
+}
+
+// A damaged file that cannot be moved (its folder refuses) is never saved over.
+TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadAndCannotMoveIsNotSavedOver) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "a folder without write permission does not stop root";
+    }
+    const QByteArray damaged = QByteArray("EGRD") + QByteArray(600, '\x7f');
+    {
+        QFile file(GeneralPlayer::playlistPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    QFile folder(ui::DataFolder());
+    const QFile::Permissions was = folder.permissions();
+    ASSERT_TRUE(folder.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    showGeneralTab();
+    putSong(1, music_ + "/long.wav");
+    general().saveButton()->click();
+    folder.setPermissions(was);
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_TRUE(prompts_.shown()[0].text.contains("无法改名保留"));
+    EXPECT_TRUE(prompts_.shown()[1].text.startsWith("播放列表未能保存"));
+    EXPECT_EQ(bytesOf(GeneralPlayer::playlistPath()), damaged);
+    EXPECT_TRUE(keptAside().isEmpty());
+    // Once it can be moved, the next Save moves it and writes the list.
+    general().saveButton()->click();
+    EXPECT_EQ(prompts_.shown().last().text, "保存成功");
+    const QStringList aside = keptAside();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(bytesOf(aside[0]), damaged);
+    QFile::remove(aside[0]);
 }
 
 TEST_F(GeneralTabTest, AFailedSaveSaysWhatFailed) {
