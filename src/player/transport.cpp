@@ -191,13 +191,20 @@ void Transport::PlayPause() {
             return;
         case Phase::StoppingOut:
         case Phase::FinalStopping:
-            // The fade-out is heard to its end, then the row starts again.
+            // The fade-out is heard to its end, then the row starts again: a fresh start,
+            // whose host mode the host may set meanwhile.
             pendingRestart_ = true;
             state.setPlayFace(PlayFace::Pause);
+            state.setHostFace(HostFace::Off);
             return;
         case Phase::Switching:
             return;  // the chosen row is on its way; nothing undoes the switch
     }
+    startCurrentRow(phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
+}
+
+void Transport::startCurrentRow(StartKind kind) {
+    PlayerState& state = parts_.state;
     if (opener_.busy()) {
         return;  // a start is on its way
     }
@@ -217,12 +224,12 @@ void Transport::PlayPause() {
             missingFileWarning();
             return;
         }
-        startLoaded(phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
+        startLoaded(kind);
         return;
     }
     // The stream is not there (the general player freed the backend meanwhile, or no row
     // was loaded yet): the song is opened again.
-    openRow(row, phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
+    openRow(row, kind);
 }
 
 void Transport::Stop() {
@@ -458,6 +465,9 @@ void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QStri
     if (kind == StartKind::Chosen) {
         state.setPausePosition(0);
         state.setPassesDone(0);
+        // A fresh start, decided now: a host-mode click while the old row fades out is
+        // for the chosen one.
+        state.setHostFace(HostFace::Off);
     }
     switch (phase_) {
         case Phase::FadingIn:
@@ -493,7 +503,7 @@ void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QStri
     state.setCurrentRow(QString::number(row));
     parts_.showChannel().setVolume(0);
     parts_.loader.LoadRowSettings(row);
-    startLoaded(kind == StartKind::Resume ? StartKind::Resume : StartKind::Fresh);
+    startLoaded(kind);
 }
 
 void Transport::startLoaded(StartKind kind) {
@@ -505,8 +515,10 @@ void Transport::startLoaded(StartKind kind) {
     state.setPlayFace(PlayFace::Pause);
     panel.stopButton()->setEnabled(true);
     panel.hostModeButton()->setEnabled(true);
-    if (kind != StartKind::Resume) {
-        state.setHostFace(HostFace::Off);  // a resume keeps the music where the host left it
+    if (kind == StartKind::Fresh) {
+        // A resume keeps the music where the host left it; a chosen row or a restart had
+        // its face set when it was decided.
+        state.setHostFace(HostFace::Off);
     }
     panel.progressSlider()->setMaximum(
         static_cast<int>(channel.getLength() / audio::BYTES_PER_SECOND));
@@ -585,7 +597,7 @@ void Transport::finishStop() {
     stopDisplay(parts_);
     setPhase(Phase::Stopped);
     if (std::exchange(pendingRestart_, false)) {
-        PlayPause();
+        startCurrentRow(StartKind::Restart);
     }
 }
 
@@ -602,7 +614,7 @@ void Transport::finishSwitch() {
     state.setCurrentRow(QString::number(loadedRow_));
     channel.setVolume(0);
     parts_.loader.LoadRowSettings(loadedRow_);
-    startLoaded(StartKind::Fresh);
+    startLoaded(StartKind::Chosen);
 }
 
 void Transport::finishRepeat() {
@@ -630,7 +642,7 @@ void Transport::finishFinalStop() {
     }
     setPhase(Phase::Ended);
     if (std::exchange(pendingRestart_, false)) {
-        PlayPause();
+        startCurrentRow(StartKind::Restart);
     }
 }
 

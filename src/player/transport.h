@@ -89,8 +89,11 @@ signals:
 
 private:
     // Fresh: a start of the current row; Resume: after a pause (host mode is kept);
-    // Chosen: a row the host chose (the pause position and the passes start afresh).
-    enum class StartKind { Fresh, Resume, Chosen };
+    // Chosen: a row the host chose (the pause position and the passes start afresh);
+    // Restart: the current row again once a fade-out has ended. Chosen and Restart set the
+    // host-mode face when they are decided, not when they start.
+    enum class StartKind { Fresh, Resume, Chosen, Restart };
+    void startCurrentRow(StartKind kind);
     void setPhase(Phase phase);
     // Opens row's song off the UI thread and then starts it (or switches to it).
     void openRow(int row, StartKind kind);

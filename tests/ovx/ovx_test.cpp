@@ -335,7 +335,7 @@ TEST_F(Ovx, NewWritesTheShowWholeOrNotAtAll) {
     const std::string before = slurp(home_ / "show.ovx");
     const std::string command = "cd '" + home_.string() + "' && trap '' XFSZ && ulimit -f 2 && '" +
                                 OVX_PROGRAM +
-                                "' new show.ovx a.mp3 b.mp3 c.mp3 d.mp3 >out.txt 2>err.txt";
+                                "' new --force show.ovx a.mp3 b.mp3 c.mp3 d.mp3 >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);

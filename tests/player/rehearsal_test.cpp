@@ -1,15 +1,18 @@
 // A rehearsal: a seeded random walk of what a host does during an event, against the real
 // main window, judged on the sound that came out. Each step fires one to three actions at
 // random moments (so they land inside fades, waits and pass changes), lets things settle,
-// then checks what was heard: no click anywhere, the current row's tone at the volume the
-// player shows while it plays, silence when it says it stands, no timer ticking on a freed
-// stream, no pass number above the loop count. A failure prints the seed and the steps.
+// then checks what was heard against a reference model of what the host should hear: the
+// model follows the host's rules for each action (which row, playing or not, host mode,
+// where a resume goes on), whatever the player shows. Also: no click anywhere, silence when
+// nothing should play, no timer ticking on a freed stream, no pass number above the loop
+// count. A failure prints the seed and the steps.
 //
 // OVAX_REHEARSAL_STEPS (default 200) and OVAX_REHEARSAL_SEED choose the walk; a long soak
 // is the same test with many steps (bench/rehearsal_soak.sh).
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -32,13 +35,16 @@
 #include "audio/backend.h"
 #include "player/heard_sound.h"
 #include "player/info_group.h"
+#include "player/live_control.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "player/show_fixture.h"
+#include "player/transport.h"
 #include "shell/general_player_side.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
+#include "ui/go_guard.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/scripted_prompts.h"
@@ -57,6 +63,18 @@ constexpr int kLevelWindow = 2205;          // 50 ms: whole periods of every ton
 struct Song {
     double hz;
     double seconds;
+};
+
+// What the host should hear, by the host's rules, whatever the player shows.
+struct HostModel {
+    enum class Mode { Silent, Playing, Paused };
+    Mode mode = Mode::Silent;
+    int row = 0;          // the row that plays, or was chosen last
+    bool hostOn = false;  // host mode: the music lowered to the host volume
+    // A resume goes on from where the pause left the song (-1: no place to check).
+    std::int64_t pausedAt = -1;
+    int pausedPasses = 0;
+    bool checkResume = false;
 };
 // One song per row; loops, points and fades chosen so that passes end, repeat and stop
 // within seconds.
@@ -91,6 +109,11 @@ protected:
         window_->player().startUp();
         openShow();
         pump_ = std::make_unique<DevicePump>(*sink_);
+        guardClock_.start();
+        player().live().goGuard().setClock([this] {
+            ++guardCalls_;
+            return guardNow_ = guardClock_.elapsed();
+        });
     }
     void TearDown() override {
         pump_.reset();
@@ -192,6 +215,7 @@ protected:
         QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QCoreApplication::sendEvent(window_.get(), &enter);
+        dropTaken_ = enter.isAccepted();
         if (enter.isAccepted()) {
             QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton,
                             Qt::NoModifier);
@@ -199,10 +223,17 @@ protected:
         }
     }
 
+    enum class Kind { Choose, PlayPause, Stop, HostMode, Seek, Drop, Other };
+    bool dropTaken_ = false;
     struct Action {
         std::string name;
         std::function<void()> run;
+        Kind kind = Kind::Other;
     };
+    // Runs an action and moves the model as the host's rules say it should go.
+    void perform(const Action& action);
+    // True when the GO guard took the start that the last action asked for.
+    bool startTaken(qint64 callsBefore);
     Action randomAction(std::mt19937& random);
 
     // --- what was heard -----------------------------------------------------------------
@@ -231,7 +262,100 @@ protected:
     HeardSound heard_{{400, 600, 800, 1000, 1200}, kFullAmplitude};
     std::string firstClick_;
     std::map<int, int> mostLoops_;  // the highest loop count each row has had
+    HostModel model_;
+    // The GO guard's clock, watched: each start it weighs reads it once.
+    QElapsedTimer guardClock_;
+    qint64 guardCalls_ = 0;
+    qint64 guardNow_ = 0;
+    bool modelStarted_ = false;
+    qint64 modelLastStart_ = 0;
 };
+
+bool RehearsalTest::startTaken(qint64 callsBefore) {
+    if (guardCalls_ == callsBefore) {
+        return false;  // the guard was not asked: the start did not come through
+    }
+    // The guard's own rule, on the time it read.
+    if (modelStarted_ && guardNow_ - modelLastStart_ < ui::GoGuard::kWindowMs) {
+        return false;
+    }
+    modelStarted_ = true;
+    modelLastStart_ = guardNow_;
+    return true;
+}
+
+void RehearsalTest::perform(const Action& action) {
+    using Mode = HostModel::Mode;
+    const Phase phase = player().transport().phase();
+    // The row's own end is the one change nobody asks for: the model takes it from the
+    // player, but only as an end.
+    if (model_.mode == Mode::Playing && phase == Phase::Ended) {
+        model_.mode = Mode::Silent;
+    }
+    const bool hostEnabled = panel().hostModeButton()->isEnabled();
+    const bool stopEnabled = panel().stopButton()->isEnabled();
+    const qint64 calls = guardCalls_;
+    const bool visible = panel().isVisible();
+    action.run();
+    const bool taken = startTaken(calls);  // kept in step with the guard for every start
+    if (action.kind == Kind::Drop) {
+        // The general playlist measures a dropped song through the show channel, which
+        // stops a show row that plays (a paused one is opened again at its resume).
+        if (dropTaken_ && model_.mode == Mode::Playing) {
+            model_.mode = Mode::Silent;
+        }
+        return;
+    }
+    if (!visible) {
+        return;  // the host cannot reach the player's controls
+    }
+    switch (action.kind) {
+        case Kind::Choose:
+            if (taken) {
+                model_ = HostModel{Mode::Playing, panel().grid()->currentGridRow(), false};
+            }
+            return;
+        case Kind::PlayPause:
+            if (model_.mode == Mode::Playing) {
+                // A pause, except while a switch is on its way (nothing undoes it) or while
+                // a stop or the last pass fades out (the row then starts again).
+                const bool restarts = phase == Phase::StoppingOut || phase == Phase::FinalStopping;
+                if (phase != Phase::Switching && !restarts) {
+                    model_.mode = Mode::Paused;
+                    model_.pausedAt = -1;
+                } else if (restarts && taken) {
+                    model_.hostOn = false;
+                }
+            } else if (taken) {
+                const bool resume = model_.mode == Mode::Paused;
+                model_.mode = Mode::Playing;
+                model_.row = std::max(1, model_.row);
+                model_.checkResume = resume && model_.pausedAt >= 0;
+                if (!resume) {
+                    model_.hostOn = false;
+                }
+            }
+            return;
+        case Kind::Stop:
+            if (stopEnabled) {
+                model_.mode = Mode::Silent;
+                model_.checkResume = false;
+            }
+            return;
+        case Kind::HostMode:
+            if (hostEnabled) {
+                model_.hostOn = !model_.hostOn;
+            }
+            return;
+        case Kind::Seek:
+            model_.pausedAt = -1;  // a seek while paused moves where the resume starts
+            model_.checkResume = false;
+            return;
+        case Kind::Drop:
+        case Kind::Other:
+            return;
+    }
+}
 
 RehearsalTest::Action RehearsalTest::randomAction(std::mt19937& random) {
     auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -241,27 +365,31 @@ RehearsalTest::Action RehearsalTest::randomAction(std::mt19937& random) {
         case 1:
         case 2:
             return {"double-click row " + std::to_string(row),
-                    [this, row] { doubleClickRow(row); }};
+                    [this, row] { doubleClickRow(row); }, Kind::Choose};
         case 3:
         case 4:
             return {"double-click the current row", [this] {
                         const int current = state().currentRow();
                         doubleClickRow(current >= 1 ? current : 1);
-                    }};
+                    },
+                    Kind::Choose};
         case 5:
         case 6:
         case 7:
-            return {"play/pause", [this] { clickIfEnabled(panel().playPauseButton()); }};
+            return {"play/pause", [this] { clickIfEnabled(panel().playPauseButton()); },
+                    Kind::PlayPause};
         case 8:
         case 9:
-            return {"stop", [this] { clickIfEnabled(panel().stopButton()); }};
+            return {"stop", [this] { clickIfEnabled(panel().stopButton()); }, Kind::Stop};
         case 10:
         case 11:
-            return {"host mode", [this] { clickIfEnabled(panel().hostModeButton()); }};
+            return {"host mode", [this] { clickIfEnabled(panel().hostModeButton()); },
+                    Kind::HostMode};
         case 12: {
             const int to = pick(4);
             return {"seek to " + std::to_string(to),
-                    [this, to] { seek(std::min(to, panel().progressSlider()->maximum())); }};
+                    [this, to] { seek(std::min(to, panel().progressSlider()->maximum())); },
+                    Kind::Seek};
         }
         case 13:
         case 14: {
@@ -281,7 +409,7 @@ RehearsalTest::Action RehearsalTest::randomAction(std::mt19937& random) {
                         window_->tabBar()->setCurrentIndex(1 - window_->tabBar()->currentIndex());
                     }};
         case 16:
-            return {"drop a song on the window", [this] { dropOnWindow(); }};
+            return {"drop a song on the window", [this] { dropOnWindow(); }, Kind::Drop};
         default: {
             const int ms = 100 + pick(800);
             return {"wait " + std::to_string(ms) + " ms", [ms] { QTest::qWait(ms); }};
@@ -305,11 +433,39 @@ std::string RehearsalTest::judgeSettled() {
         problem << "pass " << pass << " of at most " << mostLoops_[row] << " loops; ";
     }
     const std::vector<double> levels = heard_.levels(kLevelWindow);
-    const bool playing = state().playFace() == PlayFace::Pause;
+    using Mode = HostModel::Mode;
+    const Phase phase = player().transport().phase();
+    if (model_.mode == Mode::Playing && phase == Phase::Ended) {
+        model_.mode = Mode::Silent;  // the row ended by itself
+    }
+    const bool playing = model_.mode == Mode::Playing;
+    if (playing && row != model_.row) {
+        problem << "row " << row << " is the player's, the host chose row " << model_.row << "; ";
+    }
+    if (playing != player().transport().sounding()) {
+        problem << "the host expects " << (playing ? "music" : "silence") << ", the player is "
+                << phaseName(phase) << "; ";
+    }
+    if (playing && (state().hostFace() == HostFace::On) != model_.hostOn) {
+        problem << "host mode is " << (model_.hostOn ? "on" : "off")
+                << " for the host, the button shows the other face; ";
+    }
+    if (model_.mode == Mode::Paused && model_.pausedAt < 0) {
+        model_.pausedAt = channel.getPosition();
+        model_.pausedPasses = state().passesDone();
+    }
+    if (playing && model_.checkResume) {
+        model_.checkResume = false;
+        const std::int64_t now = channel.getPosition();
+        if (state().passesDone() == model_.pausedPasses &&
+            now < model_.pausedAt - static_cast<std::int64_t>(0.2 * 176400)) {
+            problem << "resumed at byte " << now << ", paused at " << model_.pausedAt << "; ";
+        }
+    }
     // The song's end: the stream has run out (or is in its last tenth of a second).
-    const std::int32_t length = channel.getLength();
+    const std::int64_t length = channel.getLength();
     const bool atEnd = !channel.valid() ||
-                       channel.getPosition() >= length - static_cast<std::int32_t>(0.15 * 176400);
+                       channel.getPosition() >= length - static_cast<std::int64_t>(0.15 * 176400);
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const bool current = playing && static_cast<int>(k) == row - 1;
         if (!current && levels[k] > 1.0) {
@@ -318,11 +474,10 @@ std::string RehearsalTest::judgeSettled() {
     }
     if (playing && row >= 1 && !atEnd) {
         const int song = state().songVolume();
-        const int expected =
-            state().hostFace() == HostFace::On ? std::min(song, state().hostVolume()) : song;
+        const int expected = model_.hostOn ? std::min(song, state().hostVolume()) : song;
         const double level = levels[static_cast<std::size_t>(row - 1)];
         if (std::abs(level - std::clamp(expected, 0, 100)) > 1.5) {
-            problem << "row " << row << " heard at " << level << "%, the player shows " << expected
+            problem << "row " << row << " heard at " << level << "%, the host expects " << expected
                     << "%; ";
         }
     }
@@ -375,8 +530,8 @@ TEST_F(RehearsalTest, RandomHostActionsAreHeardAsThePlayerShowsThem) {
             Action action = randomAction(random);
             done.push_back("step " + std::to_string(step) + " +" + std::to_string(at) + " ms " +
                            action.name);
-            QTimer::singleShot(at, window_.get(), [run = action.run, pending] {
-                run();
+            QTimer::singleShot(at, window_.get(), [this, action, pending] {
+                perform(action);
                 --*pending;
             });
         }

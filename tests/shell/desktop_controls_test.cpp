@@ -26,6 +26,7 @@
 #include "player/live_control.h"
 #include "player/live_harness.h"
 #include "player/player_panel.h"
+#include "player/transport.h"
 #include "shell/desktop_controls.h"
 #include "shell/general_player_side.h"
 #include "shell/main_window.h"
@@ -116,8 +117,21 @@ protected:
             << method.toStdString();
         return pending.reply();
     }
+    // The reply comes at once; what the call asked for follows from the window's loop, so
+    // this waits until the player has taken it (a song opened, a fade-out ended).
     QDBusMessage callPlayer(const QString& method, const QVariantList& arguments = {}) {
-        return call(MprisService::kPlayerInterface, method, arguments);
+        QDBusMessage reply = call(MprisService::kPlayerInterface, method, arguments);
+        QTest::qWait(5);
+        const player::Transport& transport = window_.player().transport();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const player::Phase phase = transport.phase();
+                return !transport.opening() && phase != player::Phase::PausingOut &&
+                       phase != player::Phase::StoppingOut && phase != player::Phase::Switching;
+            },
+            5000))
+            << method.toStdString();
+        return reply;
     }
     QVariant property(const QString& interface, const QString& name) {
         const QDBusMessage reply = call(kProperties, "Get", {interface, name});
@@ -263,9 +277,20 @@ TEST_F(DesktopControlsTest, PropertiesChangedArrivesForARowChange) {
     callPlayer("Next");
     EXPECT_TRUE(announced("/io/github/ovax/MediaPlayer/Row/1", "Playing"));
     listener.changes.clear();
-    // A double click on the grid is announced as well as a call on the bus.
+    // A double click on the grid is announced as well as a call on the bus; the status
+    // stays Playing through the switch, so clients never see a stop that did not happen.
     doubleClickIn(window_.playerPanel(), 2);
-    EXPECT_TRUE(announced("/io/github/ovax/MediaPlayer/Row/2", "Playing"));
+    EXPECT_TRUE(waitFor([&] {
+        return std::any_of(listener.changes.begin(), listener.changes.end(),
+                           [&](const QVariantMap& c) {
+                               return c.contains("Metadata") &&
+                                      trackOf(c) == "/io/github/ovax/MediaPlayer/Row/2";
+                           });
+    }));
+    for (const QVariantMap& change : listener.changes) {
+        EXPECT_FALSE(change.contains("PlaybackStatus"))
+            << change.value("PlaybackStatus").toString().toStdString();
+    }
     listener.changes.clear();
     window_.playerPanel().stopButton()->click();
     EXPECT_TRUE(waitFor([&] {
