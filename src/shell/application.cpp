@@ -13,6 +13,7 @@
 #include "shell/desktop_controls.h"
 #include "shell/end_signals.h"
 #include "shell/general_player_side.h"
+#include "shell/instance_handoff.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
 #include "shell/pictures.h"
@@ -78,7 +79,15 @@ int runApplication(int argc, char** argv) {
                      [&window] { window.endFromOutside(); });
 
     ChannelBackendChecks checks(objects.showChannel());
-    StartupSequence startup(window, StartupEnvironment::ofProcess(checks, arguments));
+    StartupEnvironment env = StartupEnvironment::ofProcess(checks, arguments);
+    // Only the copy that passed its checks takes shows from later starts, and from before
+    // its own show opens (which may ask a question), so that none is turned away meanwhile.
+    std::optional<ShowHandoff> handoff;
+    env.running = [&] {
+        handoff.emplace(window);
+        handoff->start();
+    };
+    StartupSequence startup(window, std::move(env));
     if (startup.beforeShowing(&lock) == StartupOutcome::Ended) {
         return 0;
     }
@@ -97,6 +106,7 @@ int runApplication(int argc, char** argv) {
         // Only the copy that got past the single-instance check reaches the bus.
         desktopControls.emplace(window, general);
         desktopControls->start();
+        handoff->startUpDone();
     });
     // The icon is read once the image plug-ins are in (warmUpPictures); every window of the
     // program takes it.
