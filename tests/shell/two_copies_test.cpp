@@ -45,6 +45,20 @@ QStringList visibleWindows(qint64 pid) {
     return titles;
 }
 
+// The window manager's state of the process's mapped window whose title begins so.
+QString windowState(qint64 pid, const QString& title) {
+    const QString ids = run({"search", "--onlyvisible", "--pid", QString::number(pid)});
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        if (run({"getwindowname", id}).startsWith(title)) {
+            QProcess xprop;
+            xprop.start("xprop", {"-id", id, "_NET_WM_STATE"});
+            xprop.waitForFinished(5000);
+            return QString::fromLatin1(xprop.readAllStandardOutput());
+        }
+    }
+    return {};
+}
+
 class Copy {
 public:
     Copy(const QProcessEnvironment& env, const QStringList& arguments) {
@@ -153,6 +167,10 @@ TEST_F(TwoCopiesTest, TheLaterCopyIsRefusedBeforeItShowsAnything) {
         ASSERT_TRUE(watch({&first, &second}, [&] { return second.saw("警告"); }))
             << "the second copy was not refused";
         first.look();
+        // Its box has no owner: it stays on top, so that no window of the first copy that
+        // stays on top hides it.
+        EXPECT_TRUE(windowState(second.pid(), "警告").contains("_NET_WM_STATE_ABOVE"))
+            << windowState(second.pid(), "警告").toStdString();
         EXPECT_FALSE(second.showedMainWindow());
         EXPECT_TRUE(first.showedMainWindow());
         EXPECT_TRUE(first.running());
