@@ -48,6 +48,11 @@ int runApplication(int argc, char** argv) {
             break;
     }
 
+    // The instance lock goes first of all: of two copies started close together, the one
+    // started first takes it, however long each takes to start its toolkit.
+    std::unique_ptr<InstanceLock> lock;  // held until the process ends
+    InstanceLock::acquire(InstanceLock::defaultFolder(), InstanceLock::executableName(), &lock);
+
     WarmUp fonts(warmUpFonts);  // while the toolkit starts
     // Qt takes its own options out of the arguments before "--"; after it, all are ours.
     int toolkitArgc = toolkitArgumentCount(argc, argv);
@@ -70,8 +75,7 @@ int runApplication(int argc, char** argv) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    std::unique_ptr<InstanceLock> lock;  // held until the process ends
-    PlayerObjects objects;               // step 0, before the main window
+    PlayerObjects objects;  // step 0, before the main window
     MainWindow window(objects);
     GeneralPlayerSide general(window, objects);
     EndSignals endSignals;

@@ -129,9 +129,10 @@ StartupOutcome StartupSequence::beforeShowing(std::unique_ptr<InstanceLock>* loc
     // 4: the backend's libraries are loaded by the program itself, by the major versions it
     // was built against; there is no folder to choose.
 
-    // 7 is taken here, before anything shows; its check follows the others'.
-    if (InstanceLock::acquire(env_.lockFolder, executableName(env_), lock) ==
-        InstanceLock::Result::HeldElsewhere) {
+    // 7 is taken before anything shows (the program takes it at its very start when it
+    // can); its check follows the others'.
+    if (!*lock && InstanceLock::acquire(env_.lockFolder, executableName(env_), lock) ==
+                      InstanceLock::Result::HeldElsewhere) {
         return anotherCopyRuns(lock);
     }
     showFirstFrame();

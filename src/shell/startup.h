@@ -65,8 +65,9 @@ public:
     ~StartupSequence();
 
     // Everything up to showing the window; Ended when the program ends here (another copy
-    // runs, or the checks failed). On Running, *lock holds the instance lock unless no lock
-    // file could be made (keep it for the life of the process).
+    // runs, or the checks failed). *lock may hold the instance lock already; otherwise it is
+    // taken here. On Running, *lock holds it unless no lock file could be made (keep it for
+    // the life of the process).
     StartupOutcome beforeShowing(std::unique_ptr<InstanceLock>* lock);
     // The rest, once the backend's libraries are loaded (it waits for them otherwise). On
     // Ended the window has been hidden and the program ends with exit code 0.

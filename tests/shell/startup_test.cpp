@@ -388,13 +388,18 @@ TEST_F(StartupTest, NormalStartWithoutAShow) {
     EXPECT_FALSE(window_.playerPanel().grid()->isEnabled());
     EXPECT_EQ(window_.tabBar()->currentIndex(), 0);
 
-    // The next start finds everything in place and rewrites nothing.
+    // The next start finds everything in place and rewrites nothing; the lock it took at
+    // its very start is the one it keeps.
     lock_.reset();
     toolRuns_.clear();
     PlayerObjects objects;
     MainWindow again(objects);
     std::unique_ptr<InstanceLock> lock;
+    ASSERT_EQ(InstanceLock::acquire(lockFolder(), "ovax-player", &lock),
+              InstanceLock::Result::Acquired);
+    const InstanceLock* early = lock.get();
     ASSERT_EQ(runStartup(again, environment(), &lock), StartupOutcome::Running);
+    EXPECT_EQ(lock.get(), early);
     EXPECT_TRUE(toolRuns_.isEmpty());
 }
 
