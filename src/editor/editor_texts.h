@@ -72,7 +72,10 @@ inline const QString kRecoveryDiscard = QStringLiteral("放弃");
 
 // Row editor.
 inline const QString kRowEditorCaption = QStringLiteral("编辑");
-inline const QString kAudioFilterName = QStringLiteral("所有格式");
+// The row editor's file dialog: the shows' three formats first, then all that play.
+inline const QString kAudioFilter =
+    QStringLiteral("所有格式(Mp3文件,Wma文件,Wav文件)|*.mp3;*.wma;*.wav");
+inline const QString kPlayableFilterName = QStringLiteral("全部可播放格式");
 inline const QString kChosenPathTooLong =
     QStringLiteral("所选文件的路径超过 200 字节，节目文件存不下完整路径，未选用：\n");
 

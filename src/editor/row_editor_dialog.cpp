@@ -79,9 +79,9 @@ QString stepFade(const QString& text, int direction) {
     return QString::number(v + RowEditorDialog::kFadeStep * direction);
 }
 
-// "所有格式(Mp3文件,...)|*.mp3;*.MP3;..." over every format the audio engine decodes; file
-// names from Windows often carry upper-case extensions, which a Linux file dialog would
-// otherwise hide.
+// The shows' own filter, then a second one over every format the audio engine decodes:
+// "全部可播放格式(Mp3文件,...)|*.mp3;*.MP3;...". File names from Windows often carry
+// upper-case extensions, which a Linux file dialog might otherwise hide.
 QString audioFilter() {
     QStringList names;
     QStringList patterns;
@@ -89,8 +89,8 @@ QString audioFilter() {
         names << ext.left(1).toUpper() + ext.mid(1) + QStringLiteral("文件");
         patterns << QStringLiteral("*.") + ext << QStringLiteral("*.") + ext.toUpper();
     }
-    return texts::kAudioFilterName + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-           QStringLiteral(")|") + patterns.join(QLatin1Char(';'));
+    return texts::kAudioFilter + QLatin1Char('|') + texts::kPlayableFilterName + QLatin1Char('(') +
+           names.join(QLatin1Char(',')) + QStringLiteral(")|") + patterns.join(QLatin1Char(';'));
 }
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width) {

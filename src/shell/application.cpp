@@ -17,6 +17,7 @@
 #include "shell/desktop_controls.h"
 #include "shell/end_signals.h"
 #include "shell/general_player_side.h"
+#include "shell/instance_handoff.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
 #include "shell/pictures.h"
@@ -52,6 +53,11 @@ int runApplication(int argc, char** argv) {
             break;
     }
 
+    // The instance lock goes first of all: of two copies started close together, the one
+    // started first takes it, however long each takes to start its toolkit.
+    std::unique_ptr<InstanceLock> lock;  // held until the process ends
+    InstanceLock::acquire(InstanceLock::defaultFolder(), InstanceLock::executableName(), &lock);
+
     WarmUp fonts(warmUpFonts);  // while the toolkit starts
     // Qt takes its own options out of the arguments before "--"; after it, all are ours.
     int toolkitArgc = toolkitArgumentCount(argc, argv);
@@ -74,8 +80,7 @@ int runApplication(int argc, char** argv) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    std::unique_ptr<InstanceLock> lock;  // held until the process ends
-    PlayerObjects objects;               // step 0, before the main window
+    PlayerObjects objects;  // step 0, before the main window
     MainWindow window(objects);
     GeneralPlayerSide general(window, objects);
     // Unsaved editor work outlives a kill, a closed terminal and the end of the session.
@@ -102,7 +107,15 @@ int runApplication(int argc, char** argv) {
                      });
 
     ChannelBackendChecks checks(objects.showChannel());
-    StartupSequence startup(window, StartupEnvironment::ofProcess(checks, arguments));
+    StartupEnvironment env = StartupEnvironment::ofProcess(checks, arguments);
+    // Only the copy that passed its checks takes shows from later starts, and from before
+    // its own show opens (which may ask a question), so that none is turned away meanwhile.
+    std::optional<ShowHandoff> handoff;
+    env.running = [&] {
+        handoff.emplace(window);
+        handoff->start();
+    };
+    StartupSequence startup(window, std::move(env));
     if (startup.beforeShowing(&lock) == StartupOutcome::Ended) {
         return 0;
     }
@@ -130,6 +143,7 @@ int runApplication(int argc, char** argv) {
             QTimer::singleShot(0, &window,
                                [&window] { window.playerPanel().enterEditorButton()->click(); });
         }
+        handoff->startUpDone();
     });
     // The icon is read once the image plug-ins are in (warmUpPictures); every window of the
     // program takes it.

@@ -1,6 +1,7 @@
 #include "shell/backend_checks.h"
 
 #include "audio/audio_channel.h"
+#include "audio/backend_libraries.h"
 
 namespace ovax::shell {
 namespace {
@@ -19,6 +20,10 @@ bool ChannelBackendChecks::loadPlugins() {
     const bool wma = channel_.loadPlugin(kWmaDecoder) != 0;
     const bool wavPack = channel_.loadPlugin(kWavPackDecoder) != 0;
     return wma && wavPack;
+}
+
+QString ChannelBackendChecks::loadError() {
+    return QString::fromStdString(audio::backendLoadError());
 }
 
 QString backendVersionMessage() {

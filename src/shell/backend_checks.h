@@ -18,6 +18,9 @@ public:
     virtual std::uint32_t backendVersion() = 0;
     // Loads the WMA decoder, then the WavPack decoder; false when either is missing.
     virtual bool loadPlugins() = 0;
+    // What kept the backend's libraries from loading (a library, or a function and its
+    // library), for the report of a failed version check; empty when they loaded.
+    virtual QString loadError() { return {}; }
 };
 
 // The checks through ShowChannel.
@@ -26,6 +29,7 @@ public:
     explicit ChannelBackendChecks(audio::AudioChannel& showChannel) : channel_(showChannel) {}
     std::uint32_t backendVersion() override;
     bool loadPlugins() override;
+    QString loadError() override;
 
 private:
     audio::AudioChannel& channel_;

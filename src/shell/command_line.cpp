@@ -90,7 +90,8 @@ QString helpText() {
         "  --           end of the options: a show whose name begins with \"-\" may follow\n"
         "\n"
         "Qt's own options (-platform, -style, ...) are taken as well. Only one copy runs at a\n"
-        "time. See ovax-player(1), and ovx(1) for show files on the command line.\n");
+        "time: a show named while one runs is opened by that copy. See ovax-player(1), and\n"
+        "ovx(1) for show files on the command line.\n");
 }
 
 QString versionText() {

@@ -25,6 +25,11 @@ DesktopControls::DesktopControls(MainWindow& window, GeneralPlayerSide& general)
     // The program's own close: no question, then the usual shutdown once the loop ends.
     hooks.quit = [&window] { window.close(); };
     hooks.openShow = [&window](const QString& path) {
+        if (!window.player().mayEndMusic(
+                QStringLiteral("正在播放。打开另一个节目会停止播放，要停止吗？"),
+                QStringLiteral("停止并打开"))) {
+            return false;
+        }
         window.tabBar()->setCurrentIndex(0);
         return window.player().loader().openFile(path);
     };

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 
@@ -19,6 +20,10 @@ QString InstanceLock::defaultFolder() {
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
+QString InstanceLock::executableName() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).fileName();
+}
+
 namespace {
 
 QString lockPath(const QString& folder, const QString& executableName) {
@@ -28,8 +33,8 @@ QString lockPath(const QString& folder, const QString& executableName) {
 }  // namespace
 
 bool InstanceLock::heldElsewhere(const QString& folder, const QString& executableName) {
-    const int fd = ::open(ui::fileSystemPath(lockPath(folder, executableName)).c_str(),
-                          O_RDONLY | O_CLOEXEC);
+    const int fd =
+        ::open(ui::fileSystemPath(lockPath(folder, executableName)).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;  // no copy ever ran here, or the file cannot be read: acquire will say
     }

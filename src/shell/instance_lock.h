@@ -20,6 +20,8 @@ public:
     static Result acquire(const QString& folder, const QString& executableName,
                           std::unique_ptr<InstanceLock>* lock);
     static QString defaultFolder();
+    // The file name of this process's executable, which names its lock; needs no toolkit.
+    static QString executableName();
     // Whether another copy holds the lock now, without taking it or making its file.
     static bool heldElsewhere(const QString& folder, const QString& executableName);
 

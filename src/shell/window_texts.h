@@ -32,9 +32,17 @@ inline const QString kCloseWhilePlaying = QStringLiteral(
     "第 %1 行“%2”正在播放。\n现在退出，音乐会立即停止。\n\n"
     "确定要退出吗？（选“否”继续播放）");
 
+// A show handed over by a second start while a row plays.
+inline const QString kOpenWhilePlayingTitle = kCloseWhilePlayingTitle;
+inline const QString kOpenWhilePlaying = QStringLiteral(
+    "第 %1 行“%2”正在播放。\n现在打开节目“%3”，音乐会立即停止。\n\n"
+    "确定要打开吗？（选“否”继续播放）");
+
 inline const QString kVersionTitle = QStringLiteral("错误....");
 inline const QString kPluginsTitle = QStringLiteral("错误");
 inline const QString kSecondCopy = QStringLiteral("哥们，我要休息，请不要运行多次！");
 inline const QString kSecondCopyTitle = QStringLiteral("警告");
+// The detailed text of the version box when the libraries did not load at all.
+inline const QString kBackendNotLoaded = QStringLiteral("音频库无法载入：%1");
 
 }  // namespace ovax::shell::texts

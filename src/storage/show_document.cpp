@@ -256,6 +256,9 @@ std::string openFailureReason(const std::string& fileName, int code) {
             return "文件是空的，不是节目文件。";
         }
     }
+    if (code == ERR_FILE_NOT_FOUND) {
+        return std::string(errorText(code)) + "：这个文件不存在。";
+    }
     return std::string(errorText(code)) + "（" + std::to_string(code) + "）";
 }
 

@@ -19,6 +19,13 @@ public:
 
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
+    // The same box with details for a bug report behind its "show details" button; the
+    // box's own text stays as it is.
+    virtual void messageWithDetails(QWidget* parent, const QString& text, const QString& title,
+                                    Icon icon, const QString& details) {
+        (void)details;
+        message(parent, text, title, icon);
+    }
     // A question with the given buttons; the answer is one of them (Cancel when closed).
     // defaultAnswer, when given, is the button that Enter presses.
     virtual Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,

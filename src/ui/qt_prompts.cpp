@@ -69,11 +69,28 @@ QString singleExtension(const QString& qtFilterText) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// A box without an owner (those of start-up) stays on top: another copy of the program may
+// hold its window on top of the others, and the box must not open behind it.
+void keepOwnerlessBoxInFront(QWidget& box) {
+    if (!box.parentWidget()) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+}
+
 class QtPrompts final : public Prompts {
 public:
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
+        messageWithDetails(parent, text, title, icon, QString());
+    }
+
+    void messageWithDetails(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                            const QString& details) override {
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+        keepOwnerlessBoxInFront(box);
+        if (!details.isEmpty()) {
+            box.setDetailedText(details);
+        }
         box.exec();
     }
 
@@ -81,6 +98,7 @@ public:
                const QList<Answer>& buttons, std::optional<Answer> defaultAnswer) override {
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
+        keepOwnerlessBoxInFront(box);
         for (Answer a : buttons) {
             box.addButton(boxButton(a));
         }
@@ -100,6 +118,7 @@ public:
                const QStringList& buttons) override {
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
+        keepOwnerlessBoxInFront(box);
         QList<QAbstractButton*> added;
         for (const QString& label : buttons) {
             QPushButton* button = box.addButton(

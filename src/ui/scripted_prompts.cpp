@@ -56,11 +56,17 @@ void ScriptedPrompts::record(Shown shown) {
 
 void ScriptedPrompts::message(QWidget* parent, const QString& text, const QString& title,
                               Icon icon) {
+    messageWithDetails(parent, text, title, icon, QString());
+}
+
+void ScriptedPrompts::messageWithDetails(QWidget* parent, const QString& text, const QString& title,
+                                         Icon icon, const QString& details) {
     Shown s;
     s.kind = Kind::Message;
     s.text = text;
     s.title = title;
     s.icon = icon;
+    s.details = details;
     s.parent = parent;
     record(s);
 }

@@ -33,6 +33,7 @@ public:
         QString folder;                       // file dialogs: initial folder
         QString filter;                       // file dialogs
         QString initial;                      // Text only
+        QString details;                      // Message only: the box's detailed text
         bool parentOnTop = false;             // whether the parent's window stayed on top meanwhile
         QWidget* parent = nullptr;
     };
@@ -57,6 +58,8 @@ public:
     std::function<void(const Shown&)> onShow;
 
     void message(QWidget* parent, const QString& text, const QString& title, Icon icon) override;
+    void messageWithDetails(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                            const QString& details) override;
     Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QList<Answer>& buttons,
                std::optional<Answer> defaultAnswer = std::nullopt) override;

@@ -342,11 +342,18 @@ TEST_F(RowEditorTest, ChoosingAFile) {
     EXPECT_EQ(dialogShown.kind, ui::ScriptedPrompts::Kind::OpenFile);
     EXPECT_EQ(dialogShown.folder,
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    EXPECT_TRUE(dialogShown.filter.startsWith("所有格式(Mp3文件,Wma文件,Wav文件,"))
-        << dialogShown.filter.toStdString();
+    // The shows' own filter first, as it always read; then every format that plays, in
+    // either case.
+    const QStringList filters = dialogShown.filter.split('|');
+    ASSERT_EQ(filters.size(), 4) << dialogShown.filter.toStdString();
+    EXPECT_EQ(filters[0] + '|' + filters[1], "所有格式(Mp3文件,Wma文件,Wav文件)|*.mp3;*.wma;*.wav");
+    EXPECT_TRUE(filters[2].startsWith("全部可播放格式(Mp3文件,Wma文件,Wav文件,"))
+        << filters[2].toStdString();
+    const QStringList patterns = filters[3].split(';');
     for (const char* ext :
          {"mp3", "wma", "wav", "flac", "ogg", "m4a", "aac", "opus", "wv", "ape"}) {
-        EXPECT_TRUE(dialogShown.filter.contains(QStringLiteral("*.%1;").arg(ext))) << ext;
+        EXPECT_TRUE(patterns.contains(QStringLiteral("*.%1").arg(ext))) << ext;
+        EXPECT_TRUE(patterns.contains(QStringLiteral("*.%1").arg(ext).toUpper())) << ext;
     }
 
     // Another file: measured; everything else stays as the user left it.

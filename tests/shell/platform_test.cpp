@@ -145,6 +145,12 @@ TEST(InstanceLockTest, OneHolderAtATime) {
               InstanceLock::Result::Unavailable);
 }
 
+// The program takes its lock before the toolkit starts, by the name the start-up uses.
+TEST(InstanceLockTest, ExecutableNameWithoutTheToolkit) {
+    EXPECT_EQ(InstanceLock::executableName(),
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
 TEST(InstanceLockTest, ProgramsStartedMeanwhileDoNotInheritTheLock) {
     QTemporaryDir dir;
     std::unique_ptr<InstanceLock> lock;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "shell/startup.h"
+#include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
@@ -33,13 +35,24 @@ class FakeChecks final : public BackendChecks {
 public:
     std::uint32_t version = audio::EXPECTED_BACKEND_VERSION;
     bool plugins = true;
+    QString error;
     int pluginLoads = 0;
-    std::uint32_t backendVersion() override { return version; }
+    int versionChecks = 0;
+    std::uint32_t backendVersion() override {
+        ++versionChecks;
+        return version;
+    }
     bool loadPlugins() override {
         ++pluginLoads;
         return plugins;
     }
+    QString loadError() override { return error; }
 };
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -79,8 +92,9 @@ protected:
 };
 
 // The window shows what its first frame needs before the backend checks (their libraries
-// load after it is on screen); a failed check hides it again, and nothing that outlasts the
-// process is left. A second copy learns of the first before it shows anything.
+// load after it is on screen), holding the instance lock already; a failed check hides it
+// again and lets the lock go, and nothing that outlasts the process is left. A second copy
+// learns of the first before it shows anything.
 TEST_F(StartupTest, ChecksThatEndTheProgram) {
     struct Case {
         const char* what;
@@ -124,6 +138,8 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
         const bool shown = sequence.beforeShowing(&lock) == StartupOutcome::Running;
         EXPECT_EQ(shown, !c.otherCopyRunning);
         if (shown) {
+            EXPECT_NE(lock, nullptr);
+            EXPECT_FALSE(lockIsFree());
             // What the first frame shows is in place; the checks have not run yet.
             EXPECT_EQ(window.windowTitle(), ui::ProgramTitle() + show);
             EXPECT_EQ(window.playerPanel().grid()->cellText(1, 1), "新娘出场");
@@ -186,6 +202,178 @@ TEST_F(StartupTest, SecondCopyWhoseFirstEndsStartsAsUsual) {
     EXPECT_TRUE(prompts_.shown().isEmpty());
 }
 
+// A show that a failed check would have changed: its bytes stay as they were, and nothing
+// is asked but the check's own box. Once the checks pass, the same show is repaired and
+// its question asked, and only then.
+TEST_F(StartupTest, NothingChangesOrIsAskedBeforeTheChecksPass) {
+    QDir(dir_.path()).mkpath("节目");
+    const QString damaged = dir_.filePath("节目/damaged.ovx");
+    const QString moved = dir_.filePath("节目/moved.ovx");
+    {
+        ASSERT_TRUE(testing::writeShow(
+            damaged, {testing::row("a", "", "/m/a.mp3"), testing::row("b", "", "/m/b.mp3"),
+                      testing::row("c", "", "/m/c.mp3")}));
+        // One record more in the header than in the file, and a torn tail.
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(16);
+        const qint32 four = 4;
+        file.write(reinterpret_cast<const char*>(&four), 4);
+        file.seek(file.size());
+        file.write(QByteArray(10, 'x'));
+    }
+    // The song is beside the show, not where the show says.
+    ASSERT_TRUE(testing::writeShow(moved, {testing::row("新娘出场", "", "/old/place/bride.mp3")}));
+    {
+        QFile song(dir_.filePath("节目/bride.mp3"));
+        ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+        song.write("song");
+    }
+    struct Failure {
+        const char* what;
+        std::uint32_t version;
+        bool plugins;
+    };
+    const Failure failures[] = {{"backend of another version", 0x20001, true},
+                                {"a decoder missing", audio::EXPECTED_BACKEND_VERSION, false}};
+    for (const QString& show : {damaged, moved}) {
+        const QByteArray before = bytesOf(show);
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(f.what + (" " + show).toStdString());
+            ScriptedPrompts prompts;
+            prompts.queueChoice(0);  // 更新, were it asked
+            FakeChecks checks;
+            checks.version = f.version;
+            checks.plugins = f.plugins;
+            PlayerObjects objects;
+            MainWindow window(objects);
+            StartupEnvironment env = environment({show});
+            env.checks = &checks;
+            std::unique_ptr<InstanceLock> lock;
+            StartupSequence sequence(window, env);
+            ASSERT_EQ(sequence.beforeShowing(&lock), StartupOutcome::Running);
+            window.show();
+            EXPECT_EQ(sequence.afterShowing(&lock), StartupOutcome::Ended);
+            EXPECT_EQ(bytesOf(show), before);
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.shown()[0].kind, ScriptedPrompts::Kind::Message);
+            EXPECT_TRUE(prompts.shown()[0].title.startsWith("错误"));
+            storage::TableEngine::instance().closeAll();
+        }
+    }
+
+    // The checks pass: the repair and the question follow them, never precede them.
+    for (const QString& show : {damaged, moved}) {
+        SCOPED_TRACE(show.toStdString());
+        const QByteArray before = bytesOf(show);
+        ScriptedPrompts prompts;
+        prompts.queueChoice(0);  // 更新
+        FakeChecks checks;
+        int checksWhenAsked = -1;
+        prompts.onShow = [&](const ScriptedPrompts::Shown&) {
+            checksWhenAsked = checks.pluginLoads;
+        };
+        PlayerObjects objects;
+        MainWindow window(objects);
+        StartupEnvironment env = environment({show});
+        env.checks = &checks;
+        std::unique_ptr<InstanceLock> lock;
+        StartupSequence sequence(window, env);
+        ASSERT_EQ(sequence.beforeShowing(&lock), StartupOutcome::Running);
+        EXPECT_EQ(bytesOf(show), before);
+        EXPECT_TRUE(prompts.shown().isEmpty());
+        window.show();
+        ASSERT_EQ(sequence.afterShowing(&lock), StartupOutcome::Running);
+        EXPECT_NE(bytesOf(show), before);
+        EXPECT_EQ(window.windowTitle(), ui::ProgramTitle() + show);
+        if (show == moved) {
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.shown()[0].kind, ScriptedPrompts::Kind::Choose);
+            EXPECT_EQ(prompts.shown()[0].parent, &window);
+            EXPECT_EQ(checksWhenAsked, 1);
+        } else {
+            EXPECT_TRUE(prompts.shown().isEmpty());
+            EXPECT_EQ(bytesOf(show).size(), before.size() - 10);
+            EXPECT_EQ(window.playerPanel().grid()->gridRowCount(), 4);
+        }
+        storage::TableEngine::instance().closeAll();
+    }
+}
+
+// A library that does not load is named on stderr and behind the box, whose text stays.
+TEST_F(StartupTest, ALibraryThatDoesNotLoadIsNamed) {
+    checks_.version = 0;
+    checks_.error = "libSDL2-2.0.so.0: no function SDL_AudioInit";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runStartup(window_, environment(), &lock_), StartupOutcome::Ended);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("libSDL2-2.0.so.0: no function SDL_AudioInit"), std::string::npos) << err;
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].text, backendVersionMessage());
+    EXPECT_EQ(prompts_.shown()[0].title, "错误....");
+    EXPECT_TRUE(prompts_.shown()[0].details.contains("libSDL2-2.0.so.0: no function SDL_AudioInit"))
+        << prompts_.shown()[0].details.toStdString();
+
+    // Libraries of another version load well: there is nothing to name.
+    prompts_.clear();
+    checks_.error.clear();
+    PlayerObjects objects;
+    MainWindow window(objects);
+    std::unique_ptr<InstanceLock> lock;
+    EXPECT_EQ(runStartup(window, environment(), &lock), StartupOutcome::Ended);
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].details, QString());
+}
+
+// A second start that names a show hands it to the running copy and ends at once, before
+// any check, box or window; without a show, or when the running copy does not take it,
+// it is refused as before.
+TEST_F(StartupTest, SecondCopyWithAShowHandsItOver) {
+    std::unique_ptr<InstanceLock> first;
+    ASSERT_EQ(InstanceLock::acquire(lockFolder(), "ovax-player", &first),
+              InstanceLock::Result::Acquired);
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        bool taken;
+        QStringList handedOver;
+        bool refused;
+    };
+    const QString show = dir_.filePath("wedding.ovx");
+    const Case cases[] = {
+        {"a show, taken", {"wedding.ovx"}, true, {show}, false},
+        {"a show, not taken", {"wedding.ovx"}, false, {show}, true},
+        {"no show", {}, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        FakeChecks checks;
+        PlayerObjects objects;
+        MainWindow window(objects);
+        StartupEnvironment env = environment(c.arguments);
+        env.checks = &checks;
+        QStringList handedOver;
+        env.handShowOver = [&](const QString& path) {
+            handedOver << path;
+            return c.taken;
+        };
+        bool running = false;
+        env.running = [&] { running = true; };
+        std::unique_ptr<InstanceLock> lock;
+        StartupSequence sequence(window, env);
+        EXPECT_EQ(sequence.beforeShowing(&lock), StartupOutcome::Ended);
+        EXPECT_EQ(handedOver, c.handedOver);
+        EXPECT_FALSE(running);
+        EXPECT_EQ(window.windowTitle(), QString());
+        EXPECT_EQ(checks.versionChecks, c.refused ? 1 : 0);
+        ASSERT_EQ(prompts.shown().size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(prompts.shown()[0].text, "哥们，我要休息，请不要运行多次！");
+        }
+    }
+}
+
 TEST_F(StartupTest, NormalStartWithoutAShow) {
     ASSERT_EQ(runStartup(window_, environment(), &lock_), StartupOutcome::Running);
     EXPECT_TRUE(prompts_.shown().isEmpty());
@@ -200,13 +388,18 @@ TEST_F(StartupTest, NormalStartWithoutAShow) {
     EXPECT_FALSE(window_.playerPanel().grid()->isEnabled());
     EXPECT_EQ(window_.tabBar()->currentIndex(), 0);
 
-    // The next start finds everything in place and rewrites nothing.
+    // The next start finds everything in place and rewrites nothing; the lock it took at
+    // its very start is the one it keeps.
     lock_.reset();
     toolRuns_.clear();
     PlayerObjects objects;
     MainWindow again(objects);
     std::unique_ptr<InstanceLock> lock;
+    ASSERT_EQ(InstanceLock::acquire(lockFolder(), "ovax-player", &lock),
+              InstanceLock::Result::Acquired);
+    const InstanceLock* early = lock.get();
     ASSERT_EQ(runStartup(again, environment(), &lock), StartupOutcome::Running);
+    EXPECT_EQ(lock.get(), early);
     EXPECT_TRUE(toolRuns_.isEmpty());
 }
 
@@ -271,6 +464,11 @@ TEST_F(StartupTest, AShowThatDoesNotOpenIsReportedAndLeftOutOfTheTitle) {
              ASSERT_TRUE(QFile::resize(path, 100));
          }},
         {"a missing file", "missing.ovx", [](const QString&) {}}};
+    // In words: a missing file is said not to exist, after the engine's own text.
+    std::string why;
+    EXPECT_FALSE(
+        storage::OpenShow(dir_.filePath("missing.ovx").toStdString(), "opened", true, &why));
+    EXPECT_EQ(why, "指定文件未找到：这个文件不存在。");
     auto toldWhy = [&](const char* what, const QString& path) {
         const auto& shown = prompts_.shown();
         ASSERT_FALSE(shown.isEmpty()) << what;
@@ -287,6 +485,10 @@ TEST_F(StartupTest, AShowThatDoesNotOpenIsReportedAndLeftOutOfTheTitle) {
         std::unique_ptr<InstanceLock> lock;
         ASSERT_EQ(runStartup(window, environment({c.name}), &lock), StartupOutcome::Running);
         toldWhy(c.what, dir_.filePath(c.name));
+        if (c.name == "missing.ovx") {
+            EXPECT_FALSE(prompts_.shown().back().text.contains(QRegularExpression("（-?\\d+）")))
+                << prompts_.shown().back().text.toStdString();
+        }
         EXPECT_EQ(window.windowTitle(), ui::ProgramTitle()) << c.what;
         EXPECT_FALSE(window.playerPanel().grid()->isEnabled()) << c.what;
     }
