@@ -292,7 +292,10 @@ TEST_F(StartupTest, NothingChangesOrIsAskedBeforeTheChecksPass) {
             EXPECT_EQ(prompts.shown()[0].parent, &window);
             EXPECT_EQ(checksWhenAsked, 1);
         } else {
-            EXPECT_TRUE(prompts.shown().isEmpty());
+            // The repair says what it did and where the copy of the file as it was is kept.
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.shown()[0].kind, ScriptedPrompts::Kind::Message);
+            EXPECT_EQ(checksWhenAsked, 1);
             EXPECT_EQ(bytesOf(show).size(), before.size() - 10);
             EXPECT_EQ(window.playerPanel().grid()->gridRowCount(), 4);
         }
