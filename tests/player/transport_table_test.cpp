@@ -152,6 +152,7 @@ protected:
 
     QString one_;
     QString two_;
+    std::vector<std::int16_t> heardSamples_;
 };
 
 // Levels of both tones in windows of 20 ms, and the first click.
@@ -288,6 +289,59 @@ TEST_F(TransportTableTest, EveryActionInEveryPhaseIsHeardAsTheHostMeantIt) {
         }
         controller_->loader().ResetPlayer();
     }
+}
+
+}  // namespace
+}  // namespace ovax::player
+
+namespace ovax::player {
+namespace {
+
+// The open button while a row plays: the host is asked first, and the default keeps the
+// music; once the host says stop, the music ends with a short ramp, never a cut.
+TEST_F(TransportTableTest, OpeningAnotherShowWhileARowPlaysAsksAndEndsWithoutACut) {
+    openTable();
+    auto pump = std::make_unique<DevicePump>(*sink_);
+    start(1);
+    prompts_.clear();
+    prompts_.queueChoice(0);  // 继续播放
+    panel_->openButton()->click();
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_TRUE(transport().sounding());
+    EXPECT_EQ(panel_->grid()->gridRowCount(), 3);  // the show is still there
+
+    QTest::qWait(100);
+    const std::vector<std::int16_t> lead = pump->take();
+    prompts_.queueChoice(1);  // stop and open
+    prompts_.queueFile(QString());  // then the open dialog is cancelled
+    panel_->openButton()->click();
+    QTest::qWait(200);
+    heardSamples_ = pump->take();
+    const Heard heard = judge(lead, heardSamples_);
+    pump.reset();
+    EXPECT_EQ(prompts_.shown().size(), 3u);  // the question again, then the open dialog
+    EXPECT_EQ(heard.click, "");
+    // A ramp of tens of milliseconds, not the engine's 5 ms de-click: in 5 ms windows, the
+    // level is seen on its way down from the song volume several times.
+    HeardSound fine({kToneOne, kToneTwo}, kFullAmplitude);
+    const std::vector<std::int16_t> all = [&] {
+        std::vector<std::int16_t> joined = lead;
+        joined.insert(joined.end(), heardSamples_.begin(), heardSamples_.end());
+        return joined;
+    }();
+    int onTheWay = 0;
+    for (std::size_t at = 0; at + 220 <= all.size(); at += 220) {
+        fine.add(std::vector<std::int16_t>(all.begin() + static_cast<std::ptrdiff_t>(at),
+                                           all.begin() + static_cast<std::ptrdiff_t>(at + 220)));
+        const double level = fine.levels(220)[0];
+        if (level >= 70) {
+            onTheWay = 0;  // still up: the fall has not begun
+        }
+        onTheWay += level > 5 && level < 60 ? 1 : 0;
+    }
+    EXPECT_GE(onTheWay, 3) << "the music was cut";
+    EXPECT_LT(heard.levels.back()[0], 1);
+    EXPECT_FALSE(transport().sounding());
 }
 
 }  // namespace
