@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
 #include "player/player_controller.h"
+#include "player/transport.h"
 #include "player/player_panel.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
@@ -84,7 +86,7 @@ const BenchShow& benchShow() {
     return show;
 }
 
-bool songStarted(ManualSink& sink, AudioChannel& channel, std::int32_t from) {
+bool songStarted(ManualSink& sink, AudioChannel& channel, std::int64_t from) {
     sink.pull(64);
     return channel.getPosition() > from;
 }
@@ -113,8 +115,13 @@ void PlayerDoubleClickToFirstFrame(benchmark::State& state) {
             QElapsedTimer clock;
             clock.start();
             player.transport().ChooseRow();  // what the grid's double-click runs
-            const std::int32_t from = channel.getPosition();
-            while (!songStarted(*sink, channel, from)) {
+            // The song opens on a worker thread; its start comes back through the event loop.
+            std::int64_t from = -1;
+            while (from < 0 || !songStarted(*sink, channel, from)) {
+                QCoreApplication::processEvents();
+                if (from < 0 && player.transport().phase() == ovax::player::Phase::FadingIn) {
+                    from = channel.getPosition();  // started there: now until the device has it
+                }
             }
             const double ms = clock.nsecsElapsed() / 1e6;
             totalMs += ms;
