@@ -1,5 +1,7 @@
 #include "audio/decoder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <numeric>
 
@@ -45,6 +47,12 @@ void Decoder::FrameCloser::operator()(AVFrame* f) const {
 Decoder::~Decoder() = default;
 
 std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
+    // Only a regular file is opened: a FIFO (or a device) would block the open for as long
+    // as nobody writes to it, or never end.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
     std::unique_ptr<Decoder> decoder(new Decoder());
     if (!decoder->openFile(path)) {
         return nullptr;

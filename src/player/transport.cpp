@@ -33,7 +33,7 @@
 // StoppingOut    | then start again      | -               | open r, switch    | -
 // Switching      | - (the switch goes on)| stop on r       | switch to r       | -
 // Repeating      | pause at start point  | fade out, stop  | open r, switch    | jump, fade in
-// FinalStopping  | then start again      | fade out, stop  | open r, switch    | jump, fade in
+// FinalStopping  | - (the row ends)      | fade out, stop  | open r, switch    | jump, fade in
 //
 // phase          | host mode         | pass ended          | stream ran out     | ramp done
 // ---------------+-------------------+---------------------+--------------------+-------------
@@ -122,8 +122,9 @@ bool Transport::sounding() const {
         case Phase::Repeating:
             return true;
         case Phase::StoppingOut:
+            return pendingRestart_;  // Play was pressed: the row starts again after the fade
         case Phase::FinalStopping:
-            return pendingRestart_ || phase_ == Phase::FinalStopping;
+            return parts_.state.playFace() == PlayFace::Pause;  // until a press ends it
         default:
             return false;
     }
@@ -189,8 +190,11 @@ void Transport::PlayPause() {
             setPhase(Phase::FadingIn);
             ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
             return;
-        case Phase::StoppingOut:
         case Phase::FinalStopping:
+            // The row is ending, as a pause would have it: the fade-out goes on to the end.
+            state.setPlayFace(PlayFace::Play);
+            return;
+        case Phase::StoppingOut:
             // The fade-out is heard to its end, then the row starts again: a fresh start,
             // whose host mode the host may set meanwhile.
             pendingRestart_ = true;

@@ -315,27 +315,30 @@ void RehearsalTest::perform(const Action& action) {
                 model_ = HostModel{Mode::Playing, panel().grid()->currentGridRow(), false};
             }
             return;
-        case Kind::PlayPause:
-            if (model_.mode == Mode::Playing) {
-                // A pause, except while a switch is on its way (nothing undoes it) or while
-                // a stop or the last pass fades out (the row then starts again).
-                const bool restarts = phase == Phase::StoppingOut || phase == Phase::FinalStopping;
-                if (phase != Phase::Switching && !restarts) {
-                    model_.mode = Mode::Paused;
+        case Kind::PlayPause: {
+            // The button's face decides what a press is: the Pause face pauses; the Play
+            // face starts, through the GO guard.
+            const bool start = guardCalls_ != calls;
+            if (!start) {
+                if (model_.mode == Mode::Playing && phase != Phase::Switching) {
+                    // A row in its last fade-out just ends, as a pause would have it.
+                    model_.mode = phase == Phase::FinalStopping ? Mode::Silent : Mode::Paused;
                     model_.pausedAt = -1;
-                } else if (restarts && taken) {
-                    model_.hostOn = false;
                 }
-            } else if (taken) {
-                const bool resume = model_.mode == Mode::Paused;
-                model_.mode = Mode::Playing;
-                model_.row = std::max(1, model_.row);
-                model_.checkResume = resume && model_.pausedAt >= 0;
-                if (!resume) {
-                    model_.hostOn = false;
-                }
+                return;
+            }
+            if (!taken || phase == Phase::Switching) {
+                return;  // a start held back by the guard, or a switch on its way
+            }
+            const bool resume = model_.mode == Mode::Paused;
+            model_.mode = Mode::Playing;
+            model_.row = std::max(1, model_.row);
+            model_.checkResume = resume && model_.pausedAt >= 0;
+            if (!resume) {
+                model_.hostOn = false;  // a fresh start, or a start again after a stop
             }
             return;
+        }
         case Kind::Stop:
             if (stopEnabled) {
                 model_.mode = Mode::Silent;

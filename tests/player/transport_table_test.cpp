@@ -4,7 +4,11 @@
 // without a cut. Row 1 and row 2 are tones of their own, so the sound tells the row.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -246,7 +250,7 @@ TEST_F(TransportTableTest, EveryActionInEveryPhaseIsHeardAsTheHostMeantIt) {
         {Phase::Repeating, Act::Stop, silence},
         {Phase::Repeating, Act::ChooseTwo, rowTwo},
         {Phase::Repeating, Act::Seek, rowOne},
-        {Phase::FinalStopping, Act::PlayPause, rowOne},
+        {Phase::FinalStopping, Act::PlayPause, silence},
         {Phase::FinalStopping, Act::Stop, silence},
         {Phase::FinalStopping, Act::ChooseTwo, rowTwo},
         {Phase::FinalStopping, Act::Seek, rowOne},
@@ -342,6 +346,66 @@ TEST_F(TransportTableTest, OpeningAnotherShowWhileARowPlaysAsksAndEndsWithoutACu
     EXPECT_GE(onTheWay, 3) << "the music was cut";
     EXPECT_LT(heard.levels.back()[0], 1);
     EXPECT_FALSE(transport().sounding());
+}
+
+}  // namespace
+}  // namespace ovax::player
+
+namespace ovax::player {
+namespace {
+
+// Songs that cannot play: each is refused with a message that says why, within moments,
+// and the row that plays goes on untouched. A FIFO would block an open for as long as
+// nobody writes into it; the window never waits for it.
+TEST_F(TransportTableTest, ASongThatCannotPlayIsRefusedAndTheMusicGoesOn) {
+    const QString fifo = path("blocks.mp3");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    const QString noise = path("noise.mp3");
+    {
+        QFile file(noise);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(4096, '\0');
+        for (int i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+        }
+        file.write(bytes);
+    }
+    const QString empty = path("empty.wav");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString folder = path("a-folder.mp3");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString file;
+        QString told;  // a part of the message
+    };
+    const std::vector<Case> cases = {{fifo, "不是普通文件"},
+                                     {noise, "不是能播放的音频"},
+                                     {empty, "不是能播放的音频"},
+                                     {folder, "不是普通文件"}};
+    for (const Case& c : cases) {
+        const std::string what = c.file.toStdString();
+        RowSpec one{one_, "1", "00:00", "00:00", "00:04", "100", "100", "20", "80"};
+        RowSpec bad{c.file, "1", "00:00", "00:00", "00:04", "100", "100", "20", "80"};
+        openShow({one, bad});
+        auto pump = std::make_unique<DevicePump>(*sink_);
+        start(1);
+        prompts_.clear();
+        QElapsedTimer clock;
+        clock.start();
+        controller_->live().startRow(2);
+        ASSERT_TRUE(waitFor([&] { return !prompts_.shown().isEmpty(); }, 3000)) << what;
+        EXPECT_LT(clock.elapsed(), 1500) << what;
+        EXPECT_TRUE(prompts_.shown()[0].text.contains(c.told))
+            << what << ": " << prompts_.shown()[0].text.toStdString();
+        EXPECT_EQ(transport().phase(), Phase::Playing) << what;
+        EXPECT_EQ(state().currentRow(), 1) << what;
+        pump->take();
+        QTest::qWait(150);
+        const Heard heard = judge({}, pump->take());
+        pump.reset();
+        EXPECT_NEAR(heard.levels.back()[0], 80, 3) << what << ": the music went on";
+        controller_->loader().ResetPlayer();
+    }
 }
 
 }  // namespace

@@ -77,7 +77,15 @@ MediaPlayerWidget::~MediaPlayerWidget() {
 void MediaPlayerWidget::setUrl(const QString& text) {
     url_ = text;
     player_->stop();
-    player_->setSource(toUrl(text));
+    const QUrl url = toUrl(text);
+    // A local file that is not a regular one (a FIFO, a device) would block the pipeline's
+    // open: it is not handed over.
+    if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()) &&
+        !QFileInfo(url.toLocalFile()).isFile()) {
+        player_->setSource(QUrl());
+        return;
+    }
+    player_->setSource(url);
     QPointer<MediaPlayerWidget> self(this);
     waitWhileLoading(*player_);
     if (self && autoStart_ && hasMedia()) {
