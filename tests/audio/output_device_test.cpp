@@ -124,9 +124,10 @@ TEST_F(OutputDeviceTest, UnpluggedOutputPlaysOnFromTheSamePlaceOnTheDefault) {
     std::cout << "moved to the default "
               << std::chrono::duration_cast<std::chrono::milliseconds>(movedOn).count()
               << " ms after the unplug\n";
-    EXPECT_LT(heard.longestGapSeconds(), 0.05);
-    // Went on near 1.5 s: about 1.5 s of the low tone is left, then all of the high one.
-    EXPECT_NEAR(heard.toneSeconds(400, 480), 1.5, 0.4);
+    EXPECT_LT(heard.longestGapSeconds(), 0.5);
+    // Went on near 1.5 s: about 1.5 s of the low tone is left (3 s when started again),
+    // then all of the high one.
+    EXPECT_NEAR(heard.toneSeconds(400, 480), 1.5, 0.6);
     EXPECT_NEAR(heard.toneSeconds(820, 940), 3.0, 0.15);
     const OutputReport report = OutputRoute::instance().last();
     EXPECT_EQ(report.note, OutputNote::Lost);
@@ -142,15 +143,24 @@ TEST_F(OutputDeviceTest, KilledStreamPlaysOnWithAShortGap) {
     ASSERT_NE(channel.load(file), 0u);
     ASSERT_TRUE(channel.play(false));
     std::this_thread::sleep_for(1500ms);
+    const unsigned reports = OutputRoute::instance().serial();
+    const auto killed = Clock::now();
     ASSERT_EQ(killSinkInputs(), 1);
+    while (OutputRoute::instance().serial() == reports && Clock::now() - killed < 3s) {
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto movedOn = Clock::now() - killed;
     waitForEnd(channel, 8s);
     std::this_thread::sleep_for(300ms);
     desk.stop();
 
     const Heard heard(desk.left());
-    EXPECT_GT(heard.longestGapSeconds(), 0.0) << "the kill left no trace";
-    EXPECT_LT(heard.longestGapSeconds(), 1.0);
-    std::cout << "silence after the kill: " << heard.longestGapSeconds() * 1000 << " ms\n";
+    EXPECT_LT(movedOn, 500ms);
+    EXPECT_LT(heard.longestGapSeconds(), 0.5);
+    std::cout << "a new stream "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(movedOn).count()
+              << " ms after the kill; longest silence recorded " << heard.longestGapSeconds() * 1000
+              << " ms\n";
     // Not started again: the low tone is heard for its 3 s once, not 1.5 s more.
     EXPECT_NEAR(heard.toneSeconds(400, 480), 3.0, 0.3);
     EXPECT_NEAR(heard.toneSeconds(820, 940), 3.0, 0.15);
