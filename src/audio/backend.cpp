@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "audio/output_route.h"
+
 extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
@@ -29,7 +31,44 @@ Backend::Backend() {
 }
 
 Backend::~Backend() {
+    {
+        std::lock_guard lock(watchMutex_);
+        watchQuit_ = true;
+    }
+    watchWake_.notify_all();
+    if (watch_.joinable()) {
+        watch_.join();
+    }
     freeAll();
+}
+
+namespace {
+constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
+}
+
+void Backend::watchDevice() {
+    std::unique_lock watchLock(watchMutex_);
+    while (!watchWake_.wait_for(watchLock, kWatchPeriod, [this] { return watchQuit_; })) {
+        std::lock_guard lock(mutex_);
+        if (openSink_ && !chosenSink_ && openSink_->lost()) {
+            recoverLostDevice();
+        }
+    }
+}
+
+void Backend::recoverLostDevice() {
+    const std::string lostName = openName_;
+    // The streams keep their places: what the lost device had not played yet is gone, the
+    // rest plays on the new one from where the callback left off.
+    closeDevice();
+    auto sink = std::make_shared<SdlSink>();
+    if (!sink->open(*this)) {
+        OutputRoute::instance().report(OutputNote::Failed);
+        return;
+    }
+    openSink_ = std::move(sink);
+    openName_.clear();
+    OutputRoute::instance().report(OutputNote::Lost, lostName);
 }
 
 std::shared_ptr<Stream> Backend::find(std::uint32_t handle) {
@@ -142,11 +181,39 @@ bool Backend::openDevice() {
     if (openSink_) {
         return true;
     }
-    std::shared_ptr<OutputSink> sink = chosenSink_ ? chosenSink_ : std::make_shared<SdlSink>();
-    if (!sink->open(*this)) {
-        return false;
+    if (chosenSink_) {
+        if (!chosenSink_->open(*this)) {
+            return false;
+        }
+        openSink_ = chosenSink_;
+        return true;
     }
-    openSink_ = std::move(sink);
+    OutputRoute& route = OutputRoute::instance();
+    const std::string chosen = route.chosen();
+    if (!chosen.empty()) {
+        auto sink = std::make_shared<SdlSink>(chosen);
+        if (sink->open(*this)) {
+            openSink_ = std::move(sink);
+            openName_ = chosen;
+            const OutputNote before = route.last().note;
+            route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
+                             ? OutputNote::BackOnChosen
+                             : OutputNote::OnChosen);
+        }
+    }
+    if (!openSink_) {
+        auto sink = std::make_shared<SdlSink>();
+        if (!sink->open(*this)) {
+            route.report(OutputNote::Failed);
+            return false;
+        }
+        openSink_ = std::move(sink);
+        openName_.clear();
+        route.report(chosen.empty() ? OutputNote::SystemDefault : OutputNote::ChosenMissing);
+    }
+    if (!watch_.joinable()) {
+        watch_ = std::thread([this] { watchDevice(); });
+    }
     return true;
 }
 
@@ -155,6 +222,35 @@ void Backend::closeDevice() {
         openSink_->close();
         openSink_.reset();
     }
+    openName_.clear();
+}
+
+bool Backend::anySounding(const Stream* except) {
+    return std::any_of(streams_.begin(), streams_.end(), [except](const auto& entry) {
+        const Stream* stream = entry.second.get();
+        return stream != except && (stream->requested() == Transport::Playing || stream->audible());
+    });
+}
+
+void Backend::returnToChosen(const Stream& starting) {
+    if (!openSink_ || chosenSink_) {
+        return;
+    }
+    const std::string chosen = OutputRoute::instance().chosen();
+    if (chosen == openName_ || anySounding(&starting)) {
+        return;
+    }
+    auto* sdl = dynamic_cast<SdlSink*>(openSink_.get());
+    if (sdl == nullptr || sdl->onDummyDriver()) {
+        return;
+    }
+    if (!chosen.empty()) {
+        const auto names = SdlSink::deviceNames();
+        if (std::find(names.begin(), names.end(), chosen) == names.end()) {
+            return;  // still absent: stay where the music is
+        }
+    }
+    closeDevice();  // openDevice takes the chosen output
 }
 
 bool Backend::deviceOpen() {
@@ -165,7 +261,13 @@ bool Backend::deviceOpen() {
 bool Backend::play(std::uint32_t handle, bool restart) {
     std::lock_guard lock(mutex_);
     auto stream = find(handle);
-    if (!stream || !openDevice()) {
+    if (!stream) {
+        return false;
+    }
+    if (restart || stream->positionFrames() == 0) {
+        returnToChosen(*stream);
+    }
+    if (!openDevice()) {
         return false;
     }
     // A stream still at its start needs no seek: its ring begins with frame 0.
@@ -321,6 +423,19 @@ void Backend::freeAll() {
 void Backend::setSink(std::shared_ptr<OutputSink> sink) {
     std::lock_guard lock(mutex_);
     chosenSink_ = std::move(sink);
+}
+
+std::vector<std::string> Backend::outputNames() {
+    std::lock_guard lock(mutex_);
+    if (auto* sdl = dynamic_cast<SdlSink*>(openSink_.get()); sdl && sdl->onDummyDriver()) {
+        return {};
+    }
+    return SdlSink::deviceNames();
+}
+
+std::string Backend::openOutput() {
+    std::lock_guard lock(mutex_);
+    return openName_;
 }
 
 void Backend::render(std::int16_t* out, int frames) noexcept {

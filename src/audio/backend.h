@@ -2,15 +2,24 @@
 // The process-wide audio backend: a registry of streams under 32-bit handles (0 = none)
 // and one output device, opened when something first plays. Every call is safe from any
 // thread; a handle that names no stream (never did, or freed) fails without effect.
+//
+// The device opens on the output chosen in OutputRoute, else on the system default. A
+// watch thread looks after the open device: when it goes away, the streams play on from
+// where they were on the system default. A stream that starts from its beginning while
+// nothing else sounds takes the device back to the chosen output, so a song never
+// changes output in its middle.
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "audio/output_sink.h"
 #include "audio/stream.h"
@@ -44,6 +53,10 @@ public:
     // The sink the device opens on; nullptr for the sound card through SDL2. Takes effect
     // at the next opening of the device.
     void setSink(std::shared_ptr<OutputSink> sink);
+    // The outputs of the sound server by name, for OutputRoute::choose.
+    std::vector<std::string> outputNames();
+    // The output the open device plays on; empty for the system default (or when closed).
+    std::string openOutput();
 
 private:
     Backend();
@@ -61,6 +74,14 @@ private:
     void rampAllToSilence();
     bool openDevice();   // needs mutex_ held
     void closeDevice();  // needs mutex_ held
+    // Needs mutex_ held: true when a stream other than except is asked to play or is
+    // still heard (ramping down).
+    bool anySounding(const Stream* except);
+    // Needs mutex_ held: before a stream starts from its beginning, returns a device that
+    // had to leave the chosen output back to it, when it is there again and nothing sounds.
+    void returnToChosen(const Stream& starting);
+    void watchDevice();
+    void recoverLostDevice();  // needs mutex_ held
 
     static constexpr int kMaxStreams = 64;
 
@@ -69,6 +90,12 @@ private:
     std::uint32_t lastHandle_ = 0;
     std::shared_ptr<OutputSink> chosenSink_;
     std::shared_ptr<OutputSink> openSink_;
+    std::string openName_;  // the output of openSink_ (SDL2 only); empty: system default
+
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool watchQuit_ = false;
+    std::thread watch_;
 
     // Shared with the callback.
     std::array<std::atomic<Stream*>, kMaxStreams> slots_{};

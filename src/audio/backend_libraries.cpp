@@ -91,6 +91,10 @@ constexpr std::array kLibraries = {
     X(4, SDL_AudioInit) \
     X(4, SDL_AudioQuit) \
     X(4, SDL_CloseAudioDevice) \
+    X(4, SDL_GetAudioDeviceName) \
+    X(4, SDL_GetAudioDeviceStatus) \
+    X(4, SDL_GetCurrentAudioDriver) \
+    X(4, SDL_GetNumAudioDevices) \
     X(4, SDL_GetVersion) \
     X(4, SDL_InitSubSystem) \
     X(4, SDL_OpenAudioDevice) \
@@ -399,6 +403,18 @@ void SDL_AudioQuit(void) {
 }
 void SDL_CloseAudioDevice(SDL_AudioDeviceID device) {
     OVAX_CALL(SDL_CloseAudioDevice)(device);
+}
+const char* SDL_GetAudioDeviceName(int index, int iscapture) {
+    return OVAX_CALL(SDL_GetAudioDeviceName)(index, iscapture);
+}
+SDL_AudioStatus SDL_GetAudioDeviceStatus(SDL_AudioDeviceID device) {
+    return OVAX_CALL(SDL_GetAudioDeviceStatus)(device);
+}
+const char* SDL_GetCurrentAudioDriver(void) {
+    return OVAX_CALL(SDL_GetCurrentAudioDriver)();
+}
+int SDL_GetNumAudioDevices(int iscapture) {
+    return OVAX_CALL(SDL_GetNumAudioDevices)(iscapture);
 }
 void SDL_GetVersion(SDL_version* version) {
     OVAX_CALL(SDL_GetVersion)(version);

@@ -5,14 +5,50 @@
 #include <chrono>
 #include <thread>
 
+#include "audio/play_clock.h"
+
 namespace ovax::audio {
 
-namespace {
-void sdlCallback(void* userdata, Uint8* stream, int len) {
-    static_cast<Renderer*>(userdata)->render(reinterpret_cast<std::int16_t*>(stream),
-                                             len / static_cast<int>(2 * sizeof(std::int16_t)));
+void SdlSink::callback(void* userdata, std::uint8_t* stream, int len) {
+    auto* sink = static_cast<SdlSink*>(userdata);
+    sink->lastCallbackNs_.store(PlayClock::nowNs(), std::memory_order_relaxed);
+    sink->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    sink->renderer_->render(reinterpret_cast<std::int16_t*>(stream),
+                            len / static_cast<int>(2 * sizeof(std::int16_t)));
 }
-}  // namespace
+
+std::vector<std::string> SdlSink::deviceNames() {
+    std::vector<std::string> names;
+    // Counted by SDL: harmless while a device holds the subsystem up.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return names;
+    }
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        if (const char* name = SDL_GetAudioDeviceName(i, 0)) {
+            names.emplace_back(name);
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
+
+bool SdlSink::lost() const {
+    if (device_ == 0 || dummyDriver_) {
+        return false;
+    }
+    // SDL stops a device that its server has taken away.
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        return true;
+    }
+    // A device may take its time to settle after opening (a sound server's sink that ran
+    // with a long latency until now); once it pulls steadily, a long pause means it is gone.
+    if (callbacks_.load(std::memory_order_relaxed) < kSteadyCallbacks) {
+        return false;
+    }
+    const std::int64_t last = lastCallbackNs_.load(std::memory_order_relaxed);
+    return PlayClock::nowNs() - last > std::int64_t{kStallMs} * 1000000;
+}
 
 SdlSink::~SdlSink() {
     close();
@@ -27,19 +63,23 @@ bool SdlSink::open(Renderer& renderer) {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = kPeriodFrames;
-    want.callback = sdlCallback;
-    want.userdata = &renderer;
+    want.callback = &SdlSink::callback;
+    want.userdata = this;
+    renderer_ = &renderer;
+    lastCallbackNs_.store(PlayClock::nowNs());
+    callbacks_.store(0);
     SDL_AudioSpec have{};
     // The program handles SIGINT and SIGTERM itself; SDL's handlers would turn them into
     // quit events that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* name = deviceName_.empty() ? nullptr : deviceName_.c_str();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (device_ == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
-    if (device_ == 0 && SDL_AudioInit("dummy") == 0) {
+    if (device_ == 0 && name == nullptr && SDL_AudioInit("dummy") == 0) {
         // A machine without a sound device still plays, silently and in real time, so
         // positions move as the player expects.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

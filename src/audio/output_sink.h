@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ovax::audio {
@@ -34,22 +35,46 @@ public:
     virtual bool realTime() const = 0;
     // Frames the device still holds when a callback returns, before it plays them.
     virtual int latencyFrames() const = 0;
+    // True once an open device has gone away (unplugged, its stream ended by the sound
+    // server) or has stopped pulling: it will play nothing more.
+    virtual bool lost() const { return false; }
 };
 
 class SdlSink final : public OutputSink {
 public:
+    // device: an output by the name outputNames() gives; empty for the system default,
+    // which falls back to SDL's dummy driver when there is no sound device at all.
+    explicit SdlSink(std::string device = {}) : deviceName_(std::move(device)) {}
     ~SdlSink() override;
     bool open(Renderer& renderer) override;
     void close() override;
     bool realTime() const override { return true; }
     int latencyFrames() const override { return latency_.load(); }
+    bool lost() const override;
+    const std::string& deviceName() const { return deviceName_; }
+    // Playing silently on the dummy driver: there are no outputs to list or choose.
+    bool onDummyDriver() const { return dummyDriver_; }
+
+    // The outputs of the sound server, by name. Not while a sink plays on the dummy driver
+    // (bringing the subsystem up again would end it).
+    static std::vector<std::string> deviceNames();
 
     // Frames a callback asks for.
     static constexpr int kPeriodFrames = 1024;
+    // A device that has pulled steadily (this many callbacks) and then has not asked for
+    // sound for kStallMs is taken as gone.
+    static constexpr int kSteadyCallbacks = 20;
+    static constexpr int kStallMs = 500;
 
 private:
+    static void callback(void* userdata, std::uint8_t* stream, int len);
+
+    std::string deviceName_;
+    Renderer* renderer_ = nullptr;
     std::uint32_t device_ = 0;
     std::atomic<int> latency_{kPeriodFrames};
+    std::atomic<std::int64_t> lastCallbackNs_{0};
+    std::atomic<int> callbacks_{0};
     bool dummyDriver_ = false;  // no sound device: SDL's dummy driver keeps time instead
 };
 

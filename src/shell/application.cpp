@@ -20,6 +20,7 @@
 #include "shell/instance_handoff.h"
 #include "shell/instance_lock.h"
 #include "shell/main_window.h"
+#include "shell/output_settings.h"
 #include "shell/pictures.h"
 #include "shell/player_objects.h"
 #include "shell/qt_translations.h"
@@ -64,12 +65,13 @@ int runApplication(int argc, char** argv) {
     const QStringList afterOptions = arguments.mid(toolkitArgc - 1);
     QApplication app(toolkitArgc, argv);
     arguments = QCoreApplication::arguments().mid(1) + afterOptions;
-    if (const QString unknown = parseCommandLine(arguments, QString()).unknownOption;
-        !unknown.isEmpty()) {
+    const CommandLine line = parseCommandLine(arguments, QString());
+    if (!line.unknownOption.isEmpty()) {
         print(stderr, QStringLiteral("ovax-player: unknown option %1; see ovax-player --help\n")
-                          .arg(unknown));
+                          .arg(line.unknownOption));
         return 2;
     }
+    applyOutputChoice(line.audioDevice);
 
     WarmUp pictures(warmUpPictures);  // while the window is built
     QApplication::setApplicationName(QStringLiteral("ovax-player"));

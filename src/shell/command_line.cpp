@@ -10,6 +10,7 @@ namespace ovax::shell {
 namespace {
 
 const QString kEndOfOptions = QStringLiteral("--");
+const QString kAudioDevice = QStringLiteral("--audio-device");
 
 bool onlySeparators(const QString& text) {
     for (QChar c : text) {
@@ -36,7 +37,8 @@ QString absoluteShowPath(const QString& argument, const QString& currentFolder) 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& currentFolder) {
     CommandLine line;
     bool options = true;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (options && argument == kEndOfOptions) {
             options = false;
             continue;
@@ -53,6 +55,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& curren
             if (argument == QStringLiteral("--version")) {
                 line.request = CommandLine::Request::Version;
                 return line;
+            }
+            if (argument == kAudioDevice && i + 1 < arguments.size()) {
+                line.audioDevice = arguments[++i];
+                continue;
+            }
+            if (argument.startsWith(kAudioDevice + u'=')) {
+                line.audioDevice = argument.mid(kAudioDevice.size() + 1);
+                continue;
             }
             if (line.unknownOption.isEmpty()) {
                 line.unknownOption = argument;
@@ -87,6 +97,8 @@ QString helpText() {
         "  SHOW.ovx     the show to open at start: a path or a file: URL\n"
         "  -h, --help   print this help and exit\n"
         "  --version    print the version and exit\n"
+        "  --audio-device NAME\n"
+        "               play the show on the sound output NAME for this run (see ovx devices)\n"
         "  --           end of the options: a show whose name begins with \"-\" may follow\n"
         "\n"
         "Qt's own options (-platform, -style, ...) are taken as well. Only one copy runs at a\n"

@@ -18,8 +18,9 @@ namespace ovax::shell {
 struct CommandLine {
     enum class Request { Run, Help, Version };
     Request request = Request::Run;
-    std::optional<QString> show;  // the first argument that is not an option, made absolute
-    QString unknownOption;        // the first option this program does not know, if any
+    std::optional<QString> show;         // the first argument that is not an option, made absolute
+    QString unknownOption;               // the first option this program does not know, if any
+    std::optional<QString> audioDevice;  // --audio-device NAME: the output for this run
 };
 
 // arguments: everything after the program's own name.

@@ -24,6 +24,7 @@
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "shell/general_side.h"
+#include "shell/output_menu.h"
 #include "shell/pictures.h"
 #include "shell/player_objects.h"
 #include "shell/window_texts.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     statusLabel_->setFont(statusFont);
     statusBar_->addWidget(statusLabel_, 1);
     setStatusText(texts::kStatusDedicated);
+    outputMenu_ = new OutputMenu(statusBar_, {statusBar_, panel_->spectrumGroup()}, this);
 
     playOrderTimer_ = new QTimer(this);
     playOrderTimer_->setObjectName(QStringLiteral("播放顺序时钟"));

@@ -20,6 +20,7 @@ class PlayerPanel;
 namespace ovax::shell {
 
 class GeneralSide;
+class OutputMenu;
 class PlayerObjects;
 
 class MainWindow : public QWidget {
@@ -39,6 +40,9 @@ public:
     QTabBar* tabBar() const { return tabBar_; }                 // 选择夹2
     QTimer* playOrderTimer() const { return playOrderTimer_; }  // 播放顺序时钟
     QString statusText() const;
+    // The sound output choice, opened by a right click on the status bar or 音乐频谱.
+    OutputMenu& outputMenu() { return *outputMenu_; }
+    QStatusBar* statusBar() const { return statusBar_; }
 
     // The general player plugs in here (not owned; nullptr to unplug).
     void setGeneralSide(GeneralSide* side);
@@ -97,6 +101,7 @@ private:
     QLabel* bottomText_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    OutputMenu* outputMenu_ = nullptr;
     QTimer* playOrderTimer_ = nullptr;
     bool closeBlocked_ = false;
     bool shutDownDone_ = false;

@@ -1,11 +1,14 @@
-// ovx play FILE [--from mm:ss] [--seconds N]: plays through the sound device and prints
-// the position once a second.
+// ovx play FILE [--from mm:ss] [--seconds N] [--device NAME]: plays through the sound
+// device (the system default, or the output NAME) and prints the position once a second.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
 #include "audio/audio_channel.h"
+#include "audio/backend.h"
+#include "audio/output_route.h"
 #include "commands.h"
 #include "ovx_common.h"
 
@@ -40,12 +43,15 @@ int parseTime(const std::string& text) {
 int runPlay(const Args& args) {
     std::string file;
     int from = 0;
-    int seconds = -1;  // to the end
+    int seconds = -1;    // to the end
+    std::string device;  // the system default
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--from" && i + 1 < args.size()) {
             from = parseTime(args[++i]);
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             seconds = parseTime(args[++i]);
+        } else if (args[i] == "--device" && i + 1 < args.size()) {
+            device = args[++i];
         } else if (file.empty()) {
             file = args[i];
         } else {
@@ -53,7 +59,14 @@ int runPlay(const Args& args) {
         }
     }
     if (file.empty() || from < 0 || (seconds < 0 && seconds != -1)) {
-        return fail(kName, "usage: ovx play FILE [--from mm:ss] [--seconds N]");
+        return fail(kName, "usage: ovx play FILE [--from mm:ss] [--seconds N] [--device NAME]");
+    }
+    if (!device.empty()) {
+        const auto names = audio::Backend::instance().outputNames();
+        if (std::find(names.begin(), names.end(), device) == names.end()) {
+            return fail(kName, "no output named \"" + device + "\"; see ovx devices");
+        }
+        audio::OutputRoute::instance().choose(device);
     }
     audio::AudioChannel channel;
     if (channel.load(absolutePath(file)) == 0) {

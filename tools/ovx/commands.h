@@ -23,6 +23,7 @@ int runCheck(const Args& args);
 int runCatalogue(const Args& args);
 int runDurations(const Args& args);
 int runPlay(const Args& args);
+int runDevices(const Args& args);
 int runPack(const Args& args);
 int runRelink(const Args& args);
 

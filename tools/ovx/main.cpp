@@ -24,9 +24,11 @@ constexpr Command kCommands[] = {
      ovax::ovx::runCatalogue},
     {"durations", "AUDIO...", "print the 时长 text of each audio file, a tab, then its path",
      ovax::ovx::runDurations},
-    {"play", "FILE [--from mm:ss] [--seconds N]",
-     "play an audio file through the sound device, printing the position once a second",
+    {"play", "FILE [--from mm:ss] [--seconds N] [--device NAME]",
+     "play an audio file through the sound device (or the output NAME of ovx devices),\n"
+     "      printing the position once a second",
      ovax::ovx::runPlay},
+    {"devices", "", "list the sound outputs by name, one a line", ovax::ovx::runDevices},
     {"pack", "SHOW.ovx DIR [--force]",
      "copy the show and its songs into DIR (songs in DIR/歌曲), the copy naming the copied\n"
      "      songs; prints what was copied and what was missing. The original is only read;\n"

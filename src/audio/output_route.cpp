@@ -1,0 +1,35 @@
+#include "audio/output_route.h"
+
+namespace ovax::audio {
+
+OutputRoute& OutputRoute::instance() {
+    // Never destroyed: the engine's watch thread may report while the process ends.
+    static OutputRoute* const route = new OutputRoute;
+    return *route;
+}
+
+void OutputRoute::choose(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    chosen_ = name;
+}
+
+std::string OutputRoute::chosen() const {
+    std::lock_guard lock(mutex_);
+    return chosen_;
+}
+
+void OutputRoute::report(OutputNote note, const std::string& lost) {
+    std::lock_guard lock(mutex_);
+    if (last_.note == note && last_.chosen == chosen_ && last_.lost == lost) {
+        return;
+    }
+    last_ = OutputReport{note, chosen_, lost};
+    serial_.fetch_add(1);
+}
+
+OutputReport OutputRoute::last() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+}  // namespace ovax::audio

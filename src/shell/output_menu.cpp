@@ -1,0 +1,135 @@
+#include "shell/output_menu.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWidget>
+
+#include "audio/backend.h"
+#include "audio/output_route.h"
+#include "shell/output_settings.h"
+#include "shell/output_texts.h"
+
+namespace ovax::shell {
+namespace {
+
+constexpr int kPollMs = 200;
+constexpr int kMessageMs = 20000;
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QStringList engineOutputs() {
+    QStringList names;
+    for (const std::string& name : audio::Backend::instance().outputNames()) {
+        names << fromUtf8(name);
+    }
+    return names;
+}
+
+// The output that plays now, as the engine last reported it; empty when none is open.
+QString outputInUse(const audio::OutputReport& report) {
+    switch (report.note) {
+        case audio::OutputNote::OnChosen:
+        case audio::OutputNote::BackOnChosen:
+            return fromUtf8(report.chosen);
+        case audio::OutputNote::SystemDefault:
+        case audio::OutputNote::ChosenMissing:
+        case audio::OutputNote::Lost:
+            return texts::kSystemDefaultOutput;
+        case audio::OutputNote::None:
+        case audio::OutputNote::Failed:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString outputReportText() {
+    const audio::OutputReport report = audio::OutputRoute::instance().last();
+    const QString chosen = fromUtf8(report.chosen);
+    switch (report.note) {
+        case audio::OutputNote::None:
+            return {};
+        case audio::OutputNote::OnChosen:
+            return texts::kOutputOnChosen.arg(chosen);
+        case audio::OutputNote::SystemDefault:
+            return texts::kOutputSystemDefault;
+        case audio::OutputNote::ChosenMissing:
+            return texts::kOutputChosenMissing.arg(chosen);
+        case audio::OutputNote::Lost:
+            return report.lost.empty() ? texts::kOutputDefaultLost
+                                       : texts::kOutputLost.arg(fromUtf8(report.lost));
+        case audio::OutputNote::BackOnChosen:
+            return texts::kOutputBack.arg(chosen);
+        case audio::OutputNote::Failed:
+            return texts::kOutputFailed;
+    }
+    return {};
+}
+
+OutputMenu::OutputMenu(QStatusBar* statusBar, std::initializer_list<QWidget*> openers,
+                       QObject* parent)
+    : QObject(parent), statusBar_(statusBar), timer_(new QTimer(this)), lister_(engineOutputs) {
+    for (QWidget* opener : openers) {
+        opener->setContextMenuPolicy(Qt::CustomContextMenu);
+        opener->setToolTip(texts::kOutputMenuHint);
+        connect(opener, &QWidget::customContextMenuRequested, this, [this, opener](QPoint at) {
+            QMenu* menu = buildMenu(opener);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(opener->mapToGlobal(at));
+        });
+    }
+    connect(timer_, &QTimer::timeout, this, &OutputMenu::poll);
+    timer_->start(kPollMs);
+}
+
+QMenu* OutputMenu::buildMenu(QWidget* parent) {
+    auto* menu = new QMenu(texts::kOutputMenuTitle, parent);
+    menu->setObjectName(QStringLiteral("声音输出菜单"));
+    const QString inUse = outputInUse(audio::OutputRoute::instance().last());
+    menu->addSection(texts::kOutputInUse.arg(inUse.isEmpty() ? texts::kOutputNotOpen : inUse));
+    const QString chosen = fromUtf8(audio::OutputRoute::instance().chosen());
+    auto* group = new QActionGroup(menu);
+    auto add = [&](const QString& label, const QString& name) {
+        QAction* action = menu->addAction(label);
+        action->setCheckable(true);
+        action->setChecked(name == chosen);
+        action->setData(name);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] { choose(name); });
+    };
+    add(texts::kSystemDefaultOutput, QString());
+    QStringList names = lister_();
+    if (!chosen.isEmpty() && !names.contains(chosen)) {
+        names << chosen;  // absent now, still the choice
+    }
+    for (const QString& name : names) {
+        add(name, name);
+    }
+    return menu;
+}
+
+void OutputMenu::choose(const QString& name) {
+    saveMainOutput(name);
+    audio::OutputRoute::instance().choose(name.toStdString());
+    statusBar_->showMessage(
+        texts::kOutputChosen.arg(name.isEmpty() ? texts::kSystemDefaultOutput : name), kMessageMs);
+}
+
+void OutputMenu::poll() {
+    const unsigned serial = audio::OutputRoute::instance().serial();
+    if (serial == seen_) {
+        return;
+    }
+    seen_ = serial;
+    const QString text = outputReportText();
+    if (!text.isEmpty()) {
+        statusBar_->showMessage(text, kMessageMs);
+    }
+}
+
+}  // namespace ovax::shell

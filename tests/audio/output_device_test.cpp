@@ -1,0 +1,207 @@
+// The engine on a real sound server (tests/run_with_pulseaudio.sh: null sinks "desk", the
+// default, "hall" and "phones"), judged on what each sink's monitor recorded.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <thread>
+
+#include "audio/audio_channel.h"
+#include "audio/audio_fixtures.h"
+#include "audio/backend.h"
+#include "audio/output_route.h"
+#include "audio/sink_recorder.h"
+
+namespace ovax::audio::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// 3 s at 440 Hz, then 3 s at 880 Hz: where the music went on shows in the tone.
+const char* kTwoTones = "aevalsrc=0.5*sin(2*PI*(if(lt(t\\,3)\\,440\\,880))*t):s=44100:d=6";
+const char* kTone = "sine=frequency=440:sample_rate=44100:duration=%d";
+
+std::string tone(FixtureDir& dir, const std::string& name, int seconds) {
+    char source[128];
+    std::snprintf(source, sizeof source, kTone, seconds);
+    return dir.make(name, source, "-af volume=0.5");
+}
+
+class OutputDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through run_with_pulseaudio.sh";
+        if (sinkModule("hall").empty()) {
+            ASSERT_TRUE(plugSink("hall"));
+        }
+    }
+    void TearDown() override {
+        AudioChannel().freeBackend();
+        OutputRoute::instance().choose({});
+    }
+    // Waits until the channel's stream has run out, at most limit.
+    static void waitForEnd(AudioChannel& channel, std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (channel.playing() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    FixtureDir dir_;
+};
+
+TEST_F(OutputDeviceTest, ListsTheServerOutputsByTheirNames) {
+    const auto names = Backend::instance().outputNames();
+    for (const char* sink : {"desk", "hall", "phones"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), sink), names.end()) << sink;
+    }
+}
+
+TEST_F(OutputDeviceTest, ShowPlaysOnTheChosenOutputOnly) {
+    const std::string file = tone(dir_, "tone.wav", 2);
+    ASSERT_FALSE(file.empty());
+    OutputRoute::instance().choose("hall");
+    SinkRecorder hall("hall"), desk("desk"), phones("phones");
+    ASSERT_TRUE(hall.started() && desk.started() && phones.started());
+    std::this_thread::sleep_for(200ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    waitForEnd(channel, 5s);
+    std::this_thread::sleep_for(300ms);
+    hall.stop();
+    desk.stop();
+    phones.stop();
+    EXPECT_EQ(Backend::instance().openOutput(), "hall");
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::OnChosen);
+    EXPECT_NEAR(Heard(hall.left()).toneSeconds(400, 480), 2.0, 0.15);
+    EXPECT_EQ(Heard(desk.left()).soundSeconds(), 0.0);
+    EXPECT_EQ(Heard(phones.left()).soundSeconds(), 0.0);
+}
+
+TEST_F(OutputDeviceTest, AbsentChoicePlaysOnTheSystemDefaultAndSaysSo) {
+    const std::string file = tone(dir_, "tone.wav", 1);
+    OutputRoute::instance().choose("nowhere");
+    SinkRecorder desk("desk");
+    std::this_thread::sleep_for(200ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    waitForEnd(channel, 4s);
+    std::this_thread::sleep_for(300ms);
+    desk.stop();
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::ChosenMissing);
+    EXPECT_EQ(OutputRoute::instance().last().chosen, "nowhere");
+    EXPECT_NEAR(Heard(desk.left()).soundSeconds(), 1.0, 0.15);
+}
+
+// The chosen sink is unplugged mid-song: the song goes on from where it was on the
+// default, after a gap under a second.
+TEST_F(OutputDeviceTest, UnpluggedOutputPlaysOnFromTheSamePlaceOnTheDefault) {
+    const std::string file = dir_.make("two.wav", kTwoTones);
+    ASSERT_FALSE(file.empty());
+    OutputRoute::instance().choose("hall");
+    SinkRecorder desk("desk");
+    std::this_thread::sleep_for(200ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(1500ms);
+    const unsigned reports = OutputRoute::instance().serial();
+    const auto unplugged = Clock::now();
+    ASSERT_TRUE(unplugSink("hall"));
+    while (OutputRoute::instance().serial() == reports && Clock::now() - unplugged < 3s) {
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto movedOn = Clock::now() - unplugged;
+    waitForEnd(channel, 8s);
+    std::this_thread::sleep_for(300ms);
+    desk.stop();
+
+    const Heard heard(desk.left());
+    ASSERT_GE(heard.firstSound(), 0) << "nothing on the default after the unplug";
+    // The null sink's monitor does not keep wall time, so the time to move on is taken
+    // from the engine's report; the new stream starts at once.
+    EXPECT_LT(movedOn, 500ms);
+    std::cout << "moved to the default "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(movedOn).count()
+              << " ms after the unplug\n";
+    EXPECT_LT(heard.longestGapSeconds(), 0.5);
+    // Went on near 1.5 s: about 1.5 s of the low tone is left (3 s when started again),
+    // then all of the high one.
+    EXPECT_NEAR(heard.toneSeconds(400, 480), 1.5, 0.6);
+    EXPECT_NEAR(heard.toneSeconds(820, 940), 3.0, 0.15);
+    const OutputReport report = OutputRoute::instance().last();
+    EXPECT_EQ(report.note, OutputNote::Lost);
+    EXPECT_EQ(report.lost, "hall");
+    EXPECT_EQ(Backend::instance().openOutput(), "");
+}
+
+TEST_F(OutputDeviceTest, KilledStreamPlaysOnWithAShortGap) {
+    const std::string file = dir_.make("two.wav", kTwoTones);
+    SinkRecorder desk("desk");
+    std::this_thread::sleep_for(200ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(1500ms);
+    const unsigned reports = OutputRoute::instance().serial();
+    const auto killed = Clock::now();
+    ASSERT_EQ(killSinkInputs(), 1);
+    while (OutputRoute::instance().serial() == reports && Clock::now() - killed < 3s) {
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto movedOn = Clock::now() - killed;
+    waitForEnd(channel, 8s);
+    std::this_thread::sleep_for(300ms);
+    desk.stop();
+
+    const Heard heard(desk.left());
+    EXPECT_LT(movedOn, 500ms);
+    EXPECT_LT(heard.longestGapSeconds(), 0.5);
+    std::cout << "a new stream "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(movedOn).count()
+              << " ms after the kill; longest silence recorded " << heard.longestGapSeconds() * 1000
+              << " ms\n";
+    // Not started again: the low tone is heard for its 3 s once, not 1.5 s more.
+    EXPECT_NEAR(heard.toneSeconds(400, 480), 3.0, 0.3);
+    EXPECT_NEAR(heard.toneSeconds(820, 940), 3.0, 0.15);
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::Lost);
+    EXPECT_EQ(OutputRoute::instance().last().lost, "");
+}
+
+// The chosen output comes back while the song plays on the default: the song ends there,
+// the next one starts on the chosen output.
+TEST_F(OutputDeviceTest, ReturnsToTheChosenOutputAtTheNextStartOnly) {
+    const std::string first = tone(dir_, "first.wav", 3);
+    const std::string second = tone(dir_, "second.wav", 1);
+    OutputRoute::instance().choose("hall");
+    AudioChannel channel;
+    ASSERT_NE(channel.load(first), 0u);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(unplugSink("hall"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(Backend::instance().openOutput(), "");
+    ASSERT_TRUE(plugSink("hall"));
+    SinkRecorder hall("hall"), desk("desk");
+    std::this_thread::sleep_for(200ms);
+    waitForEnd(channel, 5s);
+    hall.stop();
+    const Heard duringFirst(hall.left());
+    EXPECT_EQ(duringFirst.soundSeconds(), 0.0) << "moved back in the middle of a song";
+
+    SinkRecorder hallAgain("hall");
+    desk.stop();  // holds what the first song played after the unplug
+    std::this_thread::sleep_for(200ms);
+    ASSERT_NE(channel.load(second), 0u);
+    ASSERT_TRUE(channel.play(false));
+    waitForEnd(channel, 4s);
+    std::this_thread::sleep_for(300ms);
+    hallAgain.stop();
+    EXPECT_GT(Heard(desk.left()).soundSeconds(), 1.0);
+    EXPECT_NEAR(Heard(hallAgain.left()).soundSeconds(), 1.0, 0.15);
+    EXPECT_EQ(Backend::instance().openOutput(), "hall");
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::BackOnChosen);
+}
+
+}  // namespace
+}  // namespace ovax::audio::testing

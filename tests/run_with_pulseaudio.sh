@@ -1,0 +1,59 @@
+#!/bin/sh
+# Runs a test program against a private PulseAudio server with three null sinks: "desk"
+# (the server's default), "hall" and "phones", each described by that name, so the program
+# lists them so. The test records a sink with `parec -d NAME.monitor` and may unplug one
+# with pactl, or end a stream with `pacmd kill-sink-input` (pactl has no such command); it
+# finds the server through PULSE_SERVER, and SDL takes the pulse driver.
+#   run_with_pulseaudio.sh PROGRAM [ARGS...]
+# pulseaudio and pulseaudio-utils come with scripts/setup.sh; without them, or when the
+# server does not start, the test fails, it does not skip.
+set -eu
+
+for tool in pulseaudio pactl pacmd parec; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "run_with_pulseaudio: $tool is missing; scripts/setup.sh installs it" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+pa_pid=
+cleanup() {
+  [ -n "$pa_pid" ] && kill "$pa_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+export HOME="$work"
+socket="$work/native"
+# -n: no default modules (no device of the machine, no rescue of streams); only ours.
+# pacmd finds the server by its pid file and the command socket in XDG_RUNTIME_DIR/pulse.
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false \
+  -L "module-native-protocol-unix socket=$socket auth-anonymous=1" \
+  -L "module-cli-protocol-unix" \
+  >"$work/pulseaudio.log" 2>&1 &
+pa_pid=$!
+export PULSE_SERVER="unix:$socket"
+
+tries=0
+until pactl info >/dev/null 2>&1; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 200 ] || ! kill -0 "$pa_pid" 2>/dev/null; then
+    echo "run_with_pulseaudio: pulseaudio did not start" >&2
+    cat "$work/pulseaudio.log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+
+for sink in desk hall phones; do
+  pactl load-module module-null-sink "sink_name=$sink" "sink_properties=device.description=$sink" \
+    >/dev/null
+done
+pactl set-default-sink desk
+
+export SDL_AUDIODRIVER=pulseaudio
+"$@"

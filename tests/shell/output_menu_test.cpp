@@ -1,0 +1,128 @@
+// The sound output choice of the main window: the menu, the settings file, the command
+// line, and the engine's reports on the status bar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include "audio/output_route.h"
+#include "shell/command_line.h"
+#include "shell/output_menu.h"
+#include "shell/output_settings.h"
+#include "shell/output_texts.h"
+
+namespace ovax::shell {
+namespace {
+
+TEST(OutputChoiceTest, AudioDeviceOptionNamesTheOutputForThisRun) {
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> device;
+        std::optional<QString> show;
+    };
+    const Case cases[] = {
+        {{"--audio-device", "USB Audio", "/a.ovx"}, "USB Audio", "/a.ovx"},
+        {{"--audio-device=hall"}, "hall", std::nullopt},
+        {{"/a.ovx", "--audio-device", "hall"}, "hall", "/a.ovx"},
+        {{"--", "--audio-device", "hall"}, std::nullopt, "/--audio-device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join('|').toStdString());
+        const CommandLine line = parseCommandLine(c.arguments, "/");
+        EXPECT_EQ(line.audioDevice, c.device);
+        EXPECT_EQ(line.show, c.show);
+        EXPECT_TRUE(line.unknownOption.isEmpty());
+    }
+}
+
+class OutputMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        audio::OutputRoute::instance().choose({});
+        menu_.setOutputLister([] { return QStringList{"desk", "hall"}; });
+    }
+    void TearDown() override { audio::OutputRoute::instance().choose({}); }
+
+    QTemporaryDir config_;
+    QStatusBar bar_;
+    OutputMenu menu_{&bar_, {&bar_}};
+};
+
+TEST_F(OutputMenuTest, ChoiceIsMarkedKeptInTheConfigFolderAndTakenByTheEngine) {
+    std::unique_ptr<QMenu> menu(menu_.buildMenu(nullptr));
+    QStringList labels;
+    QString checked;
+    for (QAction* action : menu->actions()) {
+        if (action->isCheckable()) {
+            labels << action->text();
+            if (action->isChecked()) {
+                checked = action->text();
+            }
+        }
+    }
+    EXPECT_EQ(labels, (QStringList{texts::kSystemDefaultOutput, "desk", "hall"}));
+    EXPECT_EQ(checked, texts::kSystemDefaultOutput);
+
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "hall") {
+            action->trigger();
+        }
+    }
+    EXPECT_EQ(audio::OutputRoute::instance().chosen(), "hall");
+    EXPECT_EQ(bar_.currentMessage(), texts::kOutputChosen.arg("hall"));
+    EXPECT_TRUE(QFile::exists(config_.path() + "/ovax/ovax-player.conf"));
+    EXPECT_EQ(savedMainOutput(), "hall");
+
+    // The next start takes the kept choice; --audio-device wins for one run, unsaved.
+    audio::OutputRoute::instance().choose({});
+    applyOutputChoice(std::nullopt);
+    EXPECT_EQ(audio::OutputRoute::instance().chosen(), "hall");
+    applyOutputChoice(QStringLiteral("phones"));
+    EXPECT_EQ(audio::OutputRoute::instance().chosen(), "phones");
+    EXPECT_EQ(savedMainOutput(), "hall");
+
+    // A chosen output that is absent now stays in the menu, marked.
+    std::unique_ptr<QMenu> again(menu_.buildMenu(nullptr));
+    QAction* last = again->actions().last();
+    EXPECT_EQ(last->text(), "phones");
+    EXPECT_TRUE(last->isChecked());
+}
+
+TEST_F(OutputMenuTest, EngineReportsShowOnTheStatusBar) {
+    audio::OutputRoute& route = audio::OutputRoute::instance();
+    struct Case {
+        std::string chosen;
+        audio::OutputNote note;
+        std::string lost;
+        QString text;
+    };
+    const Case cases[] = {
+        {"", audio::OutputNote::SystemDefault, "", texts::kOutputSystemDefault},
+        {"hall", audio::OutputNote::ChosenMissing, "", texts::kOutputChosenMissing.arg("hall")},
+        {"hall", audio::OutputNote::Lost, "hall", texts::kOutputLost.arg("hall")},
+        {"", audio::OutputNote::Lost, "", texts::kOutputDefaultLost},
+        {"hall", audio::OutputNote::BackOnChosen, "", texts::kOutputBack.arg("hall")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        route.report(audio::OutputNote::None);  // a report like the last is no news
+        menu_.poll();
+        bar_.clearMessage();
+        route.choose(c.chosen);
+        route.report(c.note, c.lost);
+        menu_.poll();
+        EXPECT_EQ(bar_.currentMessage(), c.text);
+        // Said once: a later look with no news leaves the bar alone.
+        bar_.clearMessage();
+        menu_.poll();
+        EXPECT_TRUE(bar_.currentMessage().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace ovax::shell
