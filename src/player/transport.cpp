@@ -239,11 +239,17 @@ void Transport::startCurrentRow(StartKind kind) {
 void Transport::Stop() {
     PlayerState& state = parts_.state;
     pendingRestart_ = false;
+    if (opener_.busy() && openingChosen_) {
+        // A row chosen a moment ago and still opening is the current one from now on: Play
+        // then plays it, not the row before.
+        state.setCurrentRow(QString::number(openingRow_));
+        parts_.loader.LoadRowSettings(openingRow_);
+    }
+    opener_.cancel();
     switch (phase_) {
         case Phase::Stopped:
         case Phase::Paused:
         case Phase::Ended:
-            opener_.cancel();
             parts_.showChannel().stop();
             finishStop();
             return;
@@ -259,12 +265,10 @@ void Transport::Stop() {
             }
             break;
         case Phase::StoppingOut:
-            opener_.cancel();
             return;
         default:
             break;
     }
-    opener_.cancel();
     pauseAtStart_ = false;
     state.setPlayFace(PlayFace::Play);
     fadeOutThen(Phase::StoppingOut);
@@ -451,6 +455,8 @@ void Transport::cancelPending() {
 // ---- opening and starting ---------------------------------------------------------------
 
 void Transport::openRow(int row, StartKind kind) {
+    openingRow_ = row;
+    openingChosen_ = kind == StartKind::Chosen;
     const QString path = parts_.loader.RowFilePath(QString::number(row));
     opener_.open(ui::fileSystemPath(path), [this, row, kind, path](OpenedSong song) {
         songOpened(row, kind, std::move(song), path);

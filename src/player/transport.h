@@ -117,7 +117,9 @@ private:
     int pendingRow_ = 0;        // Switching: the row to start
     std::uint32_t pendingHandle_ = 0;  // Switching: its stream, opened already
     bool pendingRestart_ = false;      // Switching: start the current row again
-    bool pauseAtStart_ = false;  // PausingOut after a pass ended: stand at the start point
+    bool pauseAtStart_ = false;
+    int openingRow_ = 0;          // the row whose song the opener is opening
+    bool openingChosen_ = false;  // ... because the host chose it  // PausingOut after a pass ended: stand at the start point
     SliderAfterStop finalSlider_ = SliderAfterStop::Reset;
 };
 
