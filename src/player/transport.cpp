@@ -243,6 +243,8 @@ void Transport::Stop() {
         // A row chosen a moment ago and still opening is the current one from now on: Play
         // then plays it, not the row before.
         state.setCurrentRow(QString::number(openingRow_));
+        state.setPausePosition(0);
+        state.setPassesDone(0);
         parts_.loader.LoadRowSettings(openingRow_);
     }
     opener_.cancel();
