@@ -42,7 +42,7 @@ list(APPEND OVAX_RUNTIME_PACKAGES
   "timgm6mb-soundfont | sf2-soundfont-gm"
   fonts-wqy-microhei qt6-translations-l10n)
 list(JOIN OVAX_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The help link opens the manual in the desktop's browser.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The help link opens the manual in the desktop's browser; ovx completes its commands in bash.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
 
 include(CPack)

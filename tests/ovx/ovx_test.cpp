@@ -95,9 +95,19 @@ TEST_F(Ovx, DurationsAndNewMeasureAudioWithTheFixedRate) {
                            (home_ / "three.wav").string() + "'")
                               .c_str()),
               0);
-    const Result measured = run({"durations", "three.wav", "gone.mp3"});
+    const Result measured = run({"durations", "three.wav"});
     ASSERT_EQ(measured.status, 0) << measured.err;
-    EXPECT_EQ(measured.out, "00:02\tthree.wav\n00:00\tgone.mp3\n");
+    EXPECT_EQ(measured.out, "00:02\tthree.wav\n");
+    // What cannot be measured says why, gets no length, and fails the command; the others
+    // are still measured.
+    std::filesystem::create_directory(home_ / "folder.mp3");
+    std::ofstream(home_ / "text.mp3") << "not audio";
+    const Result failed = run({"durations", "gone.mp3", "three.wav", "folder.mp3", "text.mp3"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "00:02\tthree.wav\n");
+    EXPECT_NE(failed.err.find("gone.mp3: no such file"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("folder.mp3: a folder"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("text.mp3: not an audio file"), std::string::npos) << failed.err;
 
     ASSERT_EQ(run({"new", "show.ovx", "three.wav"}).status, 0);
     const auto rows = lines(run({"dump", "show.ovx"}).out);
@@ -162,9 +172,51 @@ TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
     EXPECT_EQ(newHelp.status, 0);
     EXPECT_EQ(newHelp.out, help.out);
     EXPECT_FALSE(fs::exists(home_ / "--help"));  // no show written under that name
-    EXPECT_NE(run({"frobnicate"}).status, 0);
-    EXPECT_NE(run({}).status, 0);
-    EXPECT_NE(run({"dump"}).status, 0);
+    // Unknown, missing and wrongly called commands exit 2, as the man page says.
+    const std::vector<std::vector<std::string>> misuses = {{"frobnicate"},
+                                                           {},
+                                                           {"dump"},
+                                                           {"check"},
+                                                           {"catalogue", "x"},
+                                                           {"durations"},
+                                                           {"new"},
+                                                           {"play"},
+                                                           {"play", "a.wav", "--from", "x"},
+                                                           {"pack", "show.ovx"},
+                                                           {"relink"}};
+    for (const auto& args : misuses) {
+        const Result misuse = run(args);
+        EXPECT_EQ(misuse.status, 2) << (args.empty() ? "(none)" : args[0]) << ' ' << misuse.err;
+    }
+}
+
+// Every command of the help is in the man page and the bash completion.
+TEST_F(Ovx, ManPageAndCompletionKnowEveryCommand) {
+    const auto read = [](const char* name) { return slurp(fs::path(OVAX_SOURCE_DIR) / name); };
+    const std::string man = read("assets/man/ovx.1.in");
+    const std::string completion = read("assets/completion/ovx");
+    ASSERT_FALSE(man.empty());
+    ASSERT_FALSE(completion.empty());
+    const Result help = run({"--help"});
+    std::stringstream lines(help.out);
+    std::string line;
+    int commands = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ovx ", 0) != 0 || line.rfind("  ovx --", 0) == 0) {
+            continue;
+        }
+        const std::string command = line.substr(6, line.find(' ', 6) - 6);
+        ++commands;
+        const bool inMan = man.find(".BI \"" + command + " ") != std::string::npos ||
+                           man.find(".B " + command + "\n") != std::string::npos;
+        EXPECT_TRUE(inMan) << command;
+        // The words of: local commands="new dump ..."
+        const std::size_t open = completion.find("local commands=\"") + 16;
+        const std::string offered =
+            " " + completion.substr(open, completion.find('"', open) - open) + " ";
+        EXPECT_NE(offered.find(" " + command + " "), std::string::npos) << command;
+    }
+    EXPECT_EQ(commands, 8);
 }
 
 // 文件位置 of every record, from ovx dump.

@@ -14,7 +14,7 @@ int runCatalogue(const Args& args) {
     using namespace storage;
     constexpr std::string_view kName = "catalogue";
     if (!args.empty()) {
-        return fail(kName, "usage: ovx catalogue");
+        return usageError(kName, "usage: ovx catalogue");
     }
     const std::string folder = dataFolder();
     std::error_code error;

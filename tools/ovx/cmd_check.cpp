@@ -12,7 +12,7 @@ int runCheck(const Args& args) {
     using storage::TableEngine;
     constexpr std::string_view kName = "check";
     if (args.size() != 1) {
-        return fail(kName, "usage: ovx check FILE");
+        return usageError(kName, "usage: ovx check FILE");
     }
     TableEngine& engine = TableEngine::instance();
     if (!engine.open(args[0], "check")) {

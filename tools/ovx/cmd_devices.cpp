@@ -10,7 +10,7 @@ namespace ovax::ovx {
 
 int runDevices(const Args& args) {
     if (!args.empty()) {
-        return fail("devices", "usage: ovx devices");
+        return usageError("devices", "usage: ovx devices");
     }
     for (const std::string& name : audio::Backend::instance().outputNames()) {
         std::cout << name << '\n';

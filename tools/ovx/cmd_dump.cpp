@@ -37,7 +37,7 @@ std::string escaped(const std::string& text) {
 int runDump(const Args& args) {
     using namespace storage;
     if (args.size() != 1) {
-        return fail(kName, "usage: ovx dump FILE");
+        return usageError(kName, "usage: ovx dump FILE");
     }
     const std::string& file = args[0];
     TableEngine& engine = TableEngine::instance();

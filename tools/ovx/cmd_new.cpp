@@ -42,13 +42,13 @@ int runNew(const Args& args) {
         if (arg == "--force") {
             force = true;
         } else if (arg.starts_with("--")) {
-            return fail(kName, kUsage);
+            return usageError(kName, kUsage);
         } else {
             names.push_back(arg);
         }
     }
     if (names.empty()) {
-        return fail(kName, kUsage);
+        return usageError(kName, kUsage);
     }
     const std::string show = absolutePath(names[0]);
     std::error_code fsError;

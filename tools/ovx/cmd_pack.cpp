@@ -104,13 +104,13 @@ int runPack(const Args& args) {
         if (arg == "--force") {
             force = true;
         } else if (arg.starts_with("--")) {
-            return fail(kName, kUsage);
+            return usageError(kName, kUsage);
         } else {
             names.push_back(absolutePath(arg));
         }
     }
     if (names.size() != 2) {
-        return fail(kName, kUsage);
+        return usageError(kName, kUsage);
     }
     const fs::path show = names[0];
     const fs::path folder = names[1];

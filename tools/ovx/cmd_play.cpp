@@ -59,7 +59,7 @@ int runPlay(const Args& args) {
         }
     }
     if (file.empty() || from < 0 || (seconds < 0 && seconds != -1)) {
-        return fail(kName, "usage: ovx play FILE [--from mm:ss] [--seconds N] [--device NAME]");
+        return usageError(kName, "usage: ovx play FILE [--from mm:ss] [--seconds N] [--device NAME]");
     }
     if (!device.empty()) {
         const auto names = audio::Backend::instance().outputNames();

@@ -11,8 +11,7 @@ namespace ovax::ovx {
 
 namespace {
 constexpr std::string_view kName = "relink";
-constexpr std::string_view kUsage =
-    "usage: ovx relink SHOW.ovx [FOLDER...] [--dry-run] [--force]";
+constexpr std::string_view kUsage = "usage: ovx relink SHOW.ovx [FOLDER...] [--dry-run] [--force]";
 }  // namespace
 
 int runRelink(const Args& args) {
@@ -27,7 +26,7 @@ int runRelink(const Args& args) {
         } else if (arg == "--force") {
             force = true;
         } else if (arg.starts_with("--")) {
-            return fail(kName, kUsage);
+            return usageError(kName, kUsage);
         } else if (show.empty()) {
             show = absolutePath(arg);
         } else {
@@ -35,7 +34,7 @@ int runRelink(const Args& args) {
         }
     }
     if (show.empty()) {
-        return fail(kName, kUsage);
+        return usageError(kName, kUsage);
     }
     for (const std::string& folder : folders) {
         std::error_code fsError;

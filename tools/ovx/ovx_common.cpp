@@ -24,6 +24,11 @@ int fail(std::string_view command, std::string_view message) {
     return 1;
 }
 
+int usageError(std::string_view command, std::string_view usage) {
+    fail(command, usage);
+    return 2;
+}
+
 void warn(std::string_view command, std::string_view message) {
     std::cerr << "ovx " << command << ": warning: " << message << '\n';
 }

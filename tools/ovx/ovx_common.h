@@ -11,6 +11,9 @@ namespace ovax::ovx {
 int failWithEngineError(std::string_view command, std::string_view subject);
 // Prints "ovx <command>: <message>" on stderr and returns the failing exit status.
 int fail(std::string_view command, std::string_view message);
+// The same for a command called the wrong way (its usage as message): exit status 2, as for
+// an unknown or missing command.
+int usageError(std::string_view command, std::string_view usage);
 void warn(std::string_view command, std::string_view message);
 
 // The folder "ovx 文件" in the user's documents folder, the same one the player uses.
