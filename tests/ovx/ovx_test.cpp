@@ -216,7 +216,7 @@ TEST_F(Ovx, ManPageAndCompletionKnowEveryCommand) {
             " " + completion.substr(open, completion.find('"', open) - open) + " ";
         EXPECT_NE(offered.find(" " + command + " "), std::string::npos) << command;
     }
-    EXPECT_EQ(commands, 8);
+    EXPECT_EQ(commands, 9);
 }
 
 // 文件位置 of every record, from ovx dump.
