@@ -292,6 +292,8 @@ void RehearsalTest::perform(const Action& action) {
     if (model_.mode == Mode::Playing && phase == Phase::Ended) {
         model_.mode = Mode::Silent;
     }
+    // A chosen row whose song is still opening is a switch on its way, as the fade is.
+    const bool switching = phase == Phase::Switching || player().transport().opening();
     const bool hostEnabled = panel().hostModeButton()->isEnabled();
     const bool stopEnabled = panel().stopButton()->isEnabled();
     const qint64 calls = guardCalls_;
@@ -320,14 +322,14 @@ void RehearsalTest::perform(const Action& action) {
             // face starts, through the GO guard.
             const bool start = guardCalls_ != calls;
             if (!start) {
-                if (model_.mode == Mode::Playing && phase != Phase::Switching) {
+                if (model_.mode == Mode::Playing && !switching) {
                     // A row in its last fade-out just ends, as a pause would have it.
                     model_.mode = phase == Phase::FinalStopping ? Mode::Silent : Mode::Paused;
                     model_.pausedAt = -1;
                 }
                 return;
             }
-            if (!taken || phase == Phase::Switching) {
+            if (!taken || switching) {
                 return;  // a start held back by the guard, or a switch on its way
             }
             const bool resume = model_.mode == Mode::Paused;
