@@ -119,22 +119,10 @@ void ShowLoader::setUpGrid() {
 }
 
 void ShowLoader::FillPlayerGrid() {
-    ui::Grid& grid = *panel_.grid();
-    const int count = engine().recordCount();
-    grid.setUpdatesEnabled(false);
-    grid.setGridRowCount(count + 1);
-    for (int n = 1; n <= count; ++n) {
-        engine().goTo(n);
-        grid.setCellText(n, kColumnNumber, QString::number(n));
-        grid.setCellText(n, kColumnSegment, readText(storage::FIELD_SEGMENT));
-        grid.setCellText(n, kColumnCue, readText(storage::FIELD_CUE));
-        grid.setCellText(n, kColumnSong, ui::FileNameOf(readText(storage::FIELD_FILE)));
-    }
-    grid.setUpdatesEnabled(true);
-    grid.setCurrentGridCell(1, kColumnSegment);
+    refreshGridTexts();
+    panel_.grid()->setCurrentGridCell(1, kColumnSegment);
     panel_.playPauseButton()->setEnabled(true);
-    grid.setCellAlignment(1, kColumnSegment, count, kColumnSong, Qt::AlignLeft | Qt::AlignVCenter);
-    grid.setEnabled(true);
+    panel_.grid()->setEnabled(true);
 }
 
 bool ShowLoader::openShow(const QString& path) {

@@ -36,20 +36,12 @@ std::string audioProblem(const std::string& path) {
 
 int runNew(const Args& args) {
     using namespace storage;
-    std::vector<std::string> names;
-    bool force = false;
-    for (const std::string& arg : args) {
-        if (arg == "--force") {
-            force = true;
-        } else if (arg.starts_with("--")) {
-            return usageError(kName, kUsage);
-        } else {
-            names.push_back(arg);
-        }
-    }
-    if (names.empty()) {
+    const std::optional<ForceArgs> split = splitForce(args);
+    if (!split || split->names.empty()) {
         return usageError(kName, kUsage);
     }
+    const bool force = split->force;
+    const std::vector<std::string>& names = split->names;
     const std::string show = absolutePath(names[0]);
     std::error_code fsError;
     // A slip of the hand (a song named first) must not turn a file into a show.

@@ -98,20 +98,13 @@ bool isEmptyFolder(const fs::path& folder) {
 
 int runPack(const Args& args) {
     using namespace storage;
-    std::vector<std::string> names;
-    bool force = false;
-    for (const std::string& arg : args) {
-        if (arg == "--force") {
-            force = true;
-        } else if (arg.starts_with("--")) {
-            return usageError(kName, kUsage);
-        } else {
-            names.push_back(absolutePath(arg));
-        }
-    }
-    if (names.size() != 2) {
+    const std::optional<ForceArgs> split = splitForce(args);
+    if (!split || split->names.size() != 2) {
         return usageError(kName, kUsage);
     }
+    const bool force = split->force;
+    const std::vector<std::string> names = {absolutePath(split->names[0]),
+                                            absolutePath(split->names[1])};
     const fs::path show = names[0];
     const fs::path folder = names[1];
     std::vector<std::string> paths;

@@ -58,4 +58,18 @@ std::string absolutePath(const std::string& path) {
     return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
 }
 
+std::optional<ForceArgs> splitForce(const std::vector<std::string>& args) {
+    ForceArgs split;
+    for (const std::string& arg : args) {
+        if (arg == "--force") {
+            split.force = true;
+        } else if (arg.starts_with("--")) {
+            return std::nullopt;
+        } else {
+            split.names.push_back(arg);
+        }
+    }
+    return split;
+}
+
 }  // namespace ovax::ovx

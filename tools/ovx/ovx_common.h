@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the ovx subcommands.
 
+#include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace ovax::ovx {
@@ -14,6 +16,14 @@ int fail(std::string_view command, std::string_view message);
 // The same for a command called the wrong way (its usage as message): exit status 2, as for
 // an unknown or missing command.
 int usageError(std::string_view command, std::string_view usage);
+
+// The arguments of a command whose only option is --force: the other words in order, and
+// whether --force was given; nothing when another option was given.
+struct ForceArgs {
+    std::vector<std::string> names;
+    bool force = false;
+};
+std::optional<ForceArgs> splitForce(const std::vector<std::string>& args);
 void warn(std::string_view command, std::string_view message);
 
 // The folder "ovx 文件" in the user's documents folder, the same one the player uses.
