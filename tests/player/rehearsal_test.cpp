@@ -232,6 +232,7 @@ protected:
     };
     // Runs an action and moves the model as the host's rules say it should go.
     void perform(const Action& action);
+    void act(const Action& action);
     // True when the GO guard took the start that the last action asked for.
     bool startTaken(qint64 callsBefore);
     Action randomAction(std::mt19937& random);
@@ -261,6 +262,7 @@ protected:
     std::unique_ptr<DevicePump> pump_;
     HeardSound heard_{{400, 600, 800, 1000, 1200}, kFullAmplitude};
     std::string firstClick_;
+    std::vector<std::string> fired_;  // each action as it fired: phase before, model after
     std::map<int, int> mostLoops_;  // the highest loop count each row has had
     HostModel model_;
     // The GO guard's clock, watched: each start it weighs reads it once.
@@ -284,7 +286,29 @@ bool RehearsalTest::startTaken(qint64 callsBefore) {
     return true;
 }
 
+const char* modeName(HostModel::Mode mode) {
+    switch (mode) {
+        case HostModel::Mode::Silent: return "silent";
+        case HostModel::Mode::Playing: return "playing";
+        case HostModel::Mode::Paused: return "paused";
+    }
+    return "?";
+}
+
 void RehearsalTest::perform(const Action& action) {
+    const Phase before = player().transport().phase();
+    const std::int64_t position = player().showChannel().getPosition();
+    act(action);
+    std::ostringstream line;
+    line << action.name << " in " << phaseName(before) << " at byte " << position
+         << " -> host hears: " << modeName(model_.mode) << " row " << model_.row;
+    if (model_.pausedAt >= 0) {
+        line << ", paused at " << model_.pausedAt;
+    }
+    fired_.push_back(line.str());
+}
+
+void RehearsalTest::act(const Action& action) {
     using Mode = HostModel::Mode;
     const Phase phase = player().transport().phase();
     // The row's own end is the one change nobody asks for: the model takes it from the
@@ -302,9 +326,10 @@ void RehearsalTest::perform(const Action& action) {
     const bool taken = startTaken(calls);  // kept in step with the guard for every start
     if (action.kind == Kind::Drop) {
         // The general playlist measures a dropped song through the show channel, which
-        // stops a show row that plays (a paused one is opened again at its resume).
-        if (dropTaken_ && model_.mode == Mode::Playing) {
+        // stops the show row, playing or paused: the next start is from its start point.
+        if (dropTaken_) {
             model_.mode = Mode::Silent;
+            model_.checkResume = false;
         }
         return;
     }
@@ -521,6 +546,11 @@ TEST_F(RehearsalTest, RandomHostActionsAreHeardAsThePlayerShowsThem) {
         const std::size_t from = done.size() > 40 ? done.size() - 40 : 0;
         for (std::size_t i = from; i < done.size(); ++i) {
             text << "  " << i + 1 << ": " << done[i] << "\n";
+        }
+        text << "as they fired:\n";
+        const std::size_t first = fired_.size() > 40 ? fired_.size() - 40 : 0;
+        for (std::size_t i = first; i < fired_.size(); ++i) {
+            text << "  " << fired_[i] << "\n";
         }
         return text.str();
     };
