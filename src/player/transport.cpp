@@ -285,12 +285,21 @@ void Transport::ChooseRow() {
     if (phase_ == Phase::FadingIn) {
         ramp_.cancel();  // the music holds where it is while the chosen song opens
     }
+    PlayerState& state = parts_.state;
+    if (!(opener_.busy() && openingChosen_)) {
+        faceBeforeChoice_ = state.hostFace();
+    }
+    // Decided now: a host-mode click while the chosen song opens, or while the row before
+    // fades out, is for the chosen row.
+    state.setHostFace(HostFace::Off);
+    faceClickedSinceChoice_ = false;
     openRow(row, StartKind::Chosen);
 }
 
 void Transport::toggleHostMode() {
     PlayerState& state = parts_.state;
     const bool lowering = state.hostFace() == HostFace::Off;
+    faceClickedSinceChoice_ = true;
     state.setHostFace(lowering ? HostFace::On : HostFace::Off);
     if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
         return;  // a fade-out goes on down; the face says what the next fade-in aims at
@@ -471,15 +480,15 @@ void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QStri
         if (phase_ == Phase::FadingIn && !ramp_.running()) {
             ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
         }
+        if (kind == StartKind::Chosen && !faceClickedSinceChoice_) {
+            state.setHostFace(faceBeforeChoice_);
+        }
         refuseSong(song.why, path);  // what was playing goes on untouched
         return;
     }
     if (kind == StartKind::Chosen) {
         state.setPausePosition(0);
         state.setPassesDone(0);
-        // A fresh start, decided now: a host-mode click while the old row fades out is
-        // for the chosen one.
-        state.setHostFace(HostFace::Off);
     }
     switch (phase_) {
         case Phase::FadingIn:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "player/player_panel.h"
 #include "player/player_parts.h"
 #include "player/song_opener.h"
 #include "player/volume_ramp.h"
@@ -117,9 +118,14 @@ private:
     int pendingRow_ = 0;        // Switching: the row to start
     std::uint32_t pendingHandle_ = 0;  // Switching: its stream, opened already
     bool pendingRestart_ = false;      // Switching: start the current row again
-    bool pauseAtStart_ = false;
+    bool pauseAtStart_ = false;   // PausingOut after a pass ended: stand at the start point
     int openingRow_ = 0;          // the row whose song the opener is opening
-    bool openingChosen_ = false;  // ... because the host chose it  // PausingOut after a pass ended: stand at the start point
+    bool openingChosen_ = false;  // ... because the host chose it
+    // A choice is a fresh start: the host-mode face turns Off when the row is chosen. Should
+    // the song be refused, the face the row before had comes back, unless the host has
+    // clicked host mode meanwhile.
+    HostFace faceBeforeChoice_ = HostFace::Off;
+    bool faceClickedSinceChoice_ = false;
     SliderAfterStop finalSlider_ = SliderAfterStop::Reset;
 };
 

@@ -110,6 +110,9 @@ protected:
         openShow();
         pump_ = std::make_unique<DevicePump>(*sink_);
         guardClock_.start();
+        QObject::connect(&player().transport(), &Transport::phaseChanged, [this](Phase phase) {
+            fired_.push_back(std::string("    the player: ") + phaseName(phase));
+        });
         player().live().goGuard().setClock([this] {
             ++guardCalls_;
             return guardNow_ = guardClock_.elapsed();
@@ -312,8 +315,9 @@ void RehearsalTest::act(const Action& action) {
     using Mode = HostModel::Mode;
     const Phase phase = player().transport().phase();
     // The row's own end is the one change nobody asks for: the model takes it from the
-    // player, but only as an end.
-    if (model_.mode == Mode::Playing && phase == Phase::Ended) {
+    // player, but only as an end (a row chosen after the end is still opening in Ended).
+    if (model_.mode == Mode::Playing && phase == Phase::Ended &&
+        !player().transport().opening()) {
         model_.mode = Mode::Silent;
     }
     // A chosen row whose song is still opening is a switch on its way, as the fade is.
@@ -548,7 +552,7 @@ TEST_F(RehearsalTest, RandomHostActionsAreHeardAsThePlayerShowsThem) {
             text << "  " << i + 1 << ": " << done[i] << "\n";
         }
         text << "as they fired:\n";
-        const std::size_t first = fired_.size() > 40 ? fired_.size() - 40 : 0;
+        const std::size_t first = fired_.size() > 60 ? fired_.size() - 60 : 0;
         for (std::size_t i = first; i < fired_.size(); ++i) {
             text << "  " << fired_[i] << "\n";
         }

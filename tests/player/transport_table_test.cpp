@@ -389,6 +389,12 @@ TEST_F(TransportTableTest, ASongThatCannotPlayIsRefusedAndTheMusicGoesOn) {
         openShow({one, bad});
         auto pump = std::make_unique<DevicePump>(*sink_);
         start(1);
+        // Every other case in host mode: the refused choice leaves the host's face as it was.
+        const bool hostMode = (&c - cases.data()) % 2 == 1;
+        if (hostMode) {
+            transport().toggleHostMode();
+            ASSERT_TRUE(waitFor([&] { return transport().phase() == Phase::Playing; }, 3000));
+        }
         prompts_.clear();
         QElapsedTimer clock;
         clock.start();
@@ -403,7 +409,8 @@ TEST_F(TransportTableTest, ASongThatCannotPlayIsRefusedAndTheMusicGoesOn) {
         QTest::qWait(150);
         const Heard heard = judge({}, pump->take());
         pump.reset();
-        EXPECT_NEAR(heard.levels.back()[0], 80, 3) << what << ": the music went on";
+        EXPECT_NEAR(heard.levels.back()[0], hostMode ? 20 : 80, 3) << what << ": the music went on";
+        EXPECT_EQ(state().hostFace(), hostMode ? HostFace::On : HostFace::Off) << what;
         controller_->loader().ResetPlayer();
     }
 }
