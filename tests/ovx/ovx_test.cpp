@@ -422,6 +422,33 @@ TEST_F(Ovx, NewTakesTheFilesAHostReallyHas) {
     EXPECT_NE(dumped[1].find((home_ / "婚礼进行曲.wav").string()), std::string::npos) << dumped[1];
 }
 
+// Songs whose names are not UTF-8 (GBK bytes from a Windows archive, damaged bytes) are
+// copied by pack under their very names, and the packed show names those copies.
+TEST_F(Ovx, PackCopiesSongsWhoseNamesAreNotUtf8) {
+    const std::vector<std::string> names = {"\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.mp3",
+                                            "\xFF\xFE\x80 \xC3.mp3"};
+    std::vector<std::string> args = {"new", "show.ovx"};
+    for (const std::string& name : names) {
+        std::ofstream(home_ / name) << "song " << name;
+        args.push_back((home_ / name).string());
+    }
+    ASSERT_EQ(run(args).status, 0);
+    const Result packed = run({"pack", "show.ovx", "packed"});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_NE(packed.out.find("2 copied, 0 missing"), std::string::npos) << packed.out;
+    const std::string show = slurp(home_ / "packed" / "show.ovx");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const fs::path copy = home_ / "packed" / "歌曲" / names[i];
+        EXPECT_EQ(slurp(copy), "song " + names[i]);
+        EXPECT_TRUE(storedPath(show, int(i) + 1).ends_with("/" + names[i]));
+        fs::remove(home_ / names[i]);
+    }
+    // With the originals gone, every row of the packed show still names a file.
+    const Result checked = run({"relink", "packed/show.ovx", "--dry-run"});
+    ASSERT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find("0 missing"), std::string::npos) << checked.out;
+}
+
 // A show is written whole or not at all: with the disk full part way, the show that was
 // there stays byte for byte and nothing half-written is left beside it.
 TEST_F(Ovx, NewWritesTheShowWholeOrNotAtAll) {
