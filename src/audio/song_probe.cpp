@@ -1,6 +1,5 @@
 #include "audio/song_probe.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -185,7 +185,7 @@ TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (accepts++ == 0) {
                 dialog->selectFile(QFile::decodeName(bytes));
-                QMetaObject::invokeMethod(dialog, "accept");
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             } else {
                 dialog->reject();
             }
