@@ -10,6 +10,7 @@
 
 #include "audio/audio_channel.h"
 #include "audio/audio_formats.h"
+#include "audio/song_probe.h"
 #include "editor/editor_grid.h"
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
@@ -27,13 +28,19 @@ public:
         sinceEvents_.start();
     }
 
-    void fill(int row, const QString& path) {
+    // False when the file is no song: it takes no row.
+    bool fill(int row, const QString& path) {
         if (row < 1 || row > grid_.dataRows()) {
-            return;
+            return false;
+        }
+        const MeasuredSong song = MeasureSong(channel_, path, letEventsRun_);
+        if (!song.refusal.isEmpty()) {
+            refused_ << path + QStringLiteral("：") + song.refusal;
+            return false;
         }
         grid_.setText(row, 0, QString::number(row));
         grid_.setText(row, 3, path);
-        grid_.setText(row, 4, MeasureDuration(channel_, path));
+        grid_.setText(row, 4, song.duration);
         grid_.writeRowDefaults(row);
         ++filled_;
         // The first row shows at once; after it the grid repaints every 50 ms.
@@ -41,22 +48,31 @@ public:
             letEventsRun_();
             sinceEvents_.restart();
         }
+        return true;
     }
 
+    // The songs go one after another below the last filled row; rows added for files that
+    // turn out to be no songs are taken away again.
     void append(const QStringList& paths) {
         const int last = LastFilledRow(grid_);
+        const int rowsBefore = grid_.dataRows();
         const int k = int(paths.size());
-        if (k >= grid_.dataRows() - last) {
+        if (k >= rowsBefore - last) {
             grid_.setDataRows(last + k);
         }
-        for (int j = 1; j <= k; ++j) {
-            fill(last + j, paths[j - 1]);
+        int next = last + 1;
+        for (const QString& path : paths) {
+            next += fill(next, path) ? 1 : 0;
+        }
+        if (grid_.dataRows() > rowsBefore) {
+            grid_.setDataRows(std::max(rowsBefore, next - 1));
         }
     }
 
     void fillCurrentRow(const QString& path) { fill(grid_.cursorRow(), path); }
 
     int filled() const { return filled_; }
+    const QStringList& refused() const { return refused_; }
 
 private:
     EditorGrid& grid_;
@@ -64,6 +80,7 @@ private:
     const std::function<void()>& letEventsRun_;
     QElapsedTimer sinceEvents_;
     int filled_ = 0;
+    QStringList refused_;
 };
 
 // The audio files among paths that fit a show row; the others that are audio go to tooLong.
@@ -123,10 +140,23 @@ QStringList ListFolderFiles(const QString& folder) {
 }
 
 QString MeasureDuration(audio::AudioChannel& channel, const QString& path) {
-    channel.load(ui::fileSystemPath(path));
+    return MeasureSong(channel, path, {}).duration;
+}
+
+MeasuredSong MeasureSong(audio::AudioChannel& channel, const QString& path,
+                         const std::function<void()>& whileWaiting) {
+    const audio::ProbedSong song =
+        audio::openSongWithin(ui::fileSystemPath(path), audio::kSongOpenLimitMs, whileWaiting);
+    channel.adopt(song.handle);
     const std::int64_t length = channel.getLength();
     channel.freeBackend();
-    return QString::fromStdString(audio::LengthText(length));
+    // A file that is there but does not decode is still a row, at 00:00; one that would
+    // block (a FIFO, a device, a file that does not open in time) is none.
+    const bool blocks = song.refusal == audio::SongRefusal::NotRegular ||
+                        song.refusal == audio::SongRefusal::TimedOut ||
+                        song.refusal == audio::SongRefusal::NoThread;
+    return {QString::fromStdString(audio::LengthText(length)),
+            blocks ? audio::songRefusalText(song.refusal) : QString()};
 }
 
 ImportResult ImportDrop(EditorGrid& grid, const QStringList& items, audio::AudioChannel& channel,
@@ -161,6 +191,7 @@ ImportResult ImportDrop(EditorGrid& grid, const QStringList& items, audio::Audio
         }
     }
     result.rowsFilled = filler.filled();
+    result.refused = filler.refused();
     return result;
 }
 

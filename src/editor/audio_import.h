@@ -35,9 +35,19 @@ QStringList ListFolderFiles(const QString& folder);
 // "00:00" when the file cannot be loaded.
 QString MeasureDuration(audio::AudioChannel& channel, const QString& path);
 
+struct MeasuredSong {
+    QString duration;  // mm:ss; "00:00" when refused
+    QString refusal;   // why the file takes no row (it would block), in the user's words
+};
+// The same, opened off this thread with a time limit (a file on a dead share may never
+// open); whileWaiting runs every few milliseconds until the file has opened or is given up.
+MeasuredSong MeasureSong(audio::AudioChannel& channel, const QString& path,
+                         const std::function<void()>& whileWaiting);
+
 struct ImportResult {
     int rowsFilled = 0;
     QStringList tooLong;  // audio files not imported: their paths do not fit a show row
+    QStringList refused;  // audio files not imported: "path：why", the file would block
 };
 
 // Imports one drop (the dropped items in delivery order) into the grid:
@@ -45,7 +55,10 @@ struct ImportResult {
 //   exactly one of them is audio, that one replaces the current row's song;
 // - one audio file: it replaces the current row's song;
 // - one folder: the audio files directly inside it are appended.
-// letEventsRun is called between rows, at most every 50 ms, so the grid repaints.
+// letEventsRun is called between rows, at most every 50 ms, so the grid repaints, and every
+// few milliseconds while a file is opened. A file that is not a regular file or does not
+// open within the time limit takes no row; one that is there but does not decode is a row
+// at 00:00.
 ImportResult ImportDrop(EditorGrid& grid, const QStringList& items, audio::AudioChannel& channel,
                         const std::function<void()>& letEventsRun);
 

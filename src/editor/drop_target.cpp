@@ -22,9 +22,7 @@ QStringList DropTarget::localPaths(const QMimeData* data) {
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            // The URL's bytes, not toLocalFile(): a name that is not UTF-8 stays whole.
-            paths << ui::pathFromFileSystem(
-                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+            paths << ui::pathFromUrl(url);
         }
     }
     return paths;

@@ -41,6 +41,8 @@ inline const QString kShortenedLine = QStringLiteral("第 %1 行 %2：%3");
 inline const QString kTooLongPaths =
     QStringLiteral("以下文件的路径超过 200 字节，节目文件存不下完整路径，未导入：\n");
 
+inline const QString kRefusedSongs = QStringLiteral("以下文件没有打开，未导入：\n");
+
 inline const QString kOpenDialogCaption = QStringLiteral("打开");
 inline const QString kSaveDialogCaption = QStringLiteral("另存为");
 

@@ -57,6 +57,10 @@ void EditorWindow::importDroppedItems(const QStringList& items) {
         EditorMessage(this, texts::kTooLongPaths + result.tooLong.join(QLatin1Char('\n')),
                       ui::Icon::Warning, texts::kTitleWarning);
     }
+    if (!result.refused.isEmpty()) {
+        EditorMessage(this, texts::kRefusedSongs + result.refused.join(QLatin1Char('\n')),
+                      ui::Icon::Warning, texts::kTitleWarning);
+    }
     emit importFinished();
 }
 

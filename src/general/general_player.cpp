@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "audio/audio_channel.h"
+#include "audio/song_probe.h"
 #include "general/gridfile/grid_file.h"
 #include "general/media_duration.h"
 #include "general/media_player_host.h"
@@ -214,7 +215,11 @@ QString GeneralPlayer::audioDuration(const QString& path) {
     if (hooks_.stopDedicatedPlayer) {
         hooks_.stopDedicatedPlayer();
     }
-    showChannel_.load(ui::fileSystemPath(path));
+    // Opened aside with a time limit: a song on a dead share must not freeze the window.
+    const audio::ProbedSong song =
+        audio::openSongWithin(ui::fileSystemPath(path), audio::kSongOpenLimitMs,
+                              [] { QCoreApplication::processEvents(); });
+    showChannel_.adopt(song.handle);
     const std::int64_t length = showChannel_.getLength();
     showChannel_.freeBackend();
     return QString::fromStdString(audio::LengthText(length));

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <random>
 #include <vector>
 
@@ -14,7 +15,8 @@
 namespace ovax::general {
 
 void HostedMedia::setUrl(const QString& path) {
-    host_.url(path);
+    const bool local = QUrl(path).scheme().size() < 2;
+    host_.url(local ? nameLink_.pathFor(path) : path);
 }
 
 void HostedMedia::play() {

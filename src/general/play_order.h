@@ -13,6 +13,8 @@
 #include <functional>
 #include <set>
 
+#include "general/media_name_link.h"
+
 class QComboBox;
 class QTimer;
 
@@ -42,6 +44,7 @@ public:
 
 private:
     MediaPlayerHost& host_;
+    MediaNameLink nameLink_;
 };
 
 class PlayOrder : public QObject {

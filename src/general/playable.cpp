@@ -1,9 +1,9 @@
 #include "general/playable.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
+#include <filesystem>
 
 #include "audio/audio_formats.h"
+#include "ui/file_path.h"
 
 namespace ovax::general {
 
@@ -27,7 +27,7 @@ QString extensionOf(const QString& path) {
 
 PlayableKind playableKind(const QString& path) {
     const QString extension = extensionOf(path);
-    if (extension.isEmpty() || QFileInfo(path).isDir()) {
+    if (extension.isEmpty() || ui::isDirectory(path)) {
         return PlayableKind::None;
     }
     if (audio::AudioFileExtensions().contains(extension, Qt::CaseInsensitive)) {
@@ -44,11 +44,16 @@ bool isWma(const QString& path) {
 }
 
 QStringList folderEntries(const QString& folder) {
+    // Listed by bytes: a name that is not UTF-8 keeps them (ui/file_path.h).
+    namespace fs = std::filesystem;
     QStringList entries;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        entries << it.filePath();
+    std::error_code error;
+    fs::directory_iterator it(ui::fileSystemPath(folder), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) {
+            entries << ui::pathFromFileSystem(QByteArray::fromStdString(it->path().string()));
+        }
     }
     return entries;
 }

@@ -1,9 +1,8 @@
 #include "general/playlist_drop.h"
 
-#include <QFileInfo>
-
 #include "general/playable.h"
 #include "general/playlist_grid.h"
+#include "ui/file_path.h"
 #include "ui/texts.h"
 
 namespace ovax::general {
@@ -106,7 +105,7 @@ int DropOnPlaylist(PlaylistGrid& grid, const QStringList& items, const DropMeasu
         const QString& item = items.front();
         if (isPlayable(item)) {
             writer.fillCursorRow(item);
-        } else if (QFileInfo(item).isDir()) {
+        } else if (ui::isDirectory(item)) {
             const QStringList files = playableOf(folderEntries(item));
             if (!files.isEmpty()) {
                 writer.append(files, true);

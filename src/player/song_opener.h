@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "audio/song_probe.h"
+
 namespace ovax::player {
 
 struct OpenedSong {
@@ -22,7 +24,7 @@ struct OpenedSong {
 class SongOpener : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultLimitMs = 5000;
+    static constexpr int kDefaultLimitMs = audio::kSongOpenLimitMs;
     explicit SongOpener(QObject* parent = nullptr);
     ~SongOpener() override;
 

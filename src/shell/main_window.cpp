@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "ui/file_path.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -328,7 +330,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            paths << url.toLocalFile();
+            paths << ui::pathFromUrl(url);
         }
     }
     if (general_ && !paths.isEmpty()) {

@@ -43,6 +43,56 @@ bool namesAFile(const std::string& path) {
     return fs::is_regular_file(fileNameBytes(path), error);
 }
 
+// The folder names of a path, '/' or '\\' separated, without its file name, last first.
+std::vector<std::string> foldersLastFirst(std::string_view path) {
+    std::vector<std::string> folders;
+    std::size_t end = path.find_last_of("/\\");
+    while (end != std::string_view::npos && end > 0) {
+        const std::size_t cut = path.find_last_of("/\\", end - 1);
+        const std::size_t begin = cut == std::string_view::npos ? 0 : cut + 1;
+        folders.push_back(nameKey(path.substr(begin, end - begin)));
+        end = cut;
+    }
+    return folders;
+}
+
+// How many of the stored path's last folders the found path's last folders repeat.
+int trailingFoldersInCommon(std::string_view stored, std::string_view found) {
+    const std::vector<std::string> wanted = foldersLastFirst(stored);
+    const std::vector<std::string> have = foldersLastFirst(found);
+    std::size_t same = 0;
+    while (same < wanted.size() && same < have.size() && wanted[same] == have[same]) {
+        ++same;
+    }
+    return static_cast<int>(same);
+}
+
+struct Candidate {
+    std::string path;
+    bool fits = false;
+    int walk = 0;   // which search found it: the show's folder, a named folder, ...
+    int level = 0;  // subfolders below that search's folder
+};
+
+// Best first: a path that fits, then the most folders in common with the stored path, then
+// the earlier search, the lower level and the byte order, so that the choice never rests
+// on the order in which a folder lists its files.
+bool better(const Candidate& a, int aCommon, const Candidate& b, int bCommon) {
+    if (a.fits != b.fits) {
+        return a.fits;
+    }
+    if (aCommon != bCommon) {
+        return aCommon > bCommon;
+    }
+    if (a.walk != b.walk) {
+        return a.walk < b.walk;
+    }
+    if (a.level != b.level) {
+        return a.level < b.level;
+    }
+    return a.path < b.path;
+}
+
 class Search {
 public:
     Search(MovedSongs& result, const SearchBounds& bounds, const std::function<void()>& keepAlive)
@@ -53,12 +103,14 @@ public:
                 wanted_[nameKey(name)].push_back(i);
             }
         }
+        candidates_.resize(result_.missing.size());
     }
 
     bool finished() const { return wanted_.empty() || stopped_; }
 
-    // Breadth first, so a file near root wins over one of the same name further down.
+    // Breadth first; every file of a wanted name within the bounds is a candidate.
     void walk(const fs::path& root, int depth) {
+        ++walks_;
         std::deque<std::pair<fs::path, int>> folders{{root, 0}};
         while (!folders.empty() && !finished()) {
             auto [folder, level] = std::move(folders.front());
@@ -78,11 +130,31 @@ public:
                         folders.emplace_back(it->path(), level + 1);
                     }
                 } else if (it->is_regular_file(typeError)) {
-                    offer(it->path());
-                    if (finished()) {
-                        return;
-                    }
+                    offer(it->path(), level);
                 }
+            }
+        }
+    }
+
+    // Puts the best candidate of every song in found and the other fitting ones in others.
+    void choose() {
+        for (std::size_t i = 0; i < result_.missing.size(); ++i) {
+            MovedSong& song = result_.missing[i];
+            std::vector<std::pair<int, const Candidate*>> ranked;
+            for (const Candidate& candidate : candidates_[i]) {
+                ranked.emplace_back(trailingFoldersInCommon(song.stored, candidate.path),
+                                    &candidate);
+            }
+            std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+                return better(*a.second, a.first, *b.second, b.first);
+            });
+            if (ranked.empty()) {
+                continue;
+            }
+            song.found = ranked.front().second->path;
+            song.tooLong = !ranked.front().second->fits;
+            for (std::size_t k = 1; k < ranked.size() && ranked[k].second->fits; ++k) {
+                song.others.push_back(ranked[k].second->path);
             }
         }
     }
@@ -117,30 +189,27 @@ private:
         return true;
     }
 
+    // The search was cut short only for a song that has no file that fits yet.
     bool stop() {
         result_.entriesSeen = std::min(result_.entriesSeen, bounds_.entries);
         stopped_ = true;
-        result_.cutShort = true;
+        for (const std::vector<Candidate>& found : candidates_) {
+            const bool fits =
+                std::any_of(found.begin(), found.end(), [](const Candidate& c) { return c.fits; });
+            result_.cutShort = result_.cutShort || !fits;
+        }
         return false;
     }
 
-    void offer(const fs::path& file) {
+    void offer(const fs::path& file, int level) {
         const auto hit = wanted_.find(nameKey(file.filename().string()));
         if (hit == wanted_.end()) {
             return;
         }
         const std::string path = fileNameText(file.string());
-        const bool fits = FitsFileField(path);
+        const Candidate candidate{path, FitsFileField(path), walks_, level};
         for (const std::size_t i : hit->second) {
-            MovedSong& song = result_.missing[i];
-            // A path too long for the show is kept only until one that fits turns up.
-            if (song.found.empty() || fits) {
-                song.found = path;
-                song.tooLong = !fits;
-            }
-        }
-        if (fits) {
-            wanted_.erase(hit);
+            candidates_[i].push_back(candidate);
         }
     }
 
@@ -148,9 +217,11 @@ private:
     const SearchBounds& bounds_;
     const std::function<void()>& keepAlive_;
     std::unordered_map<std::string, std::vector<std::size_t>> wanted_;
+    std::vector<std::vector<Candidate>> candidates_;  // per missing song
     std::set<std::pair<dev_t, ino_t>> visited_;
     const Clock::time_point start_ = Clock::now();
     Clock::time_point lastKeepAlive_ = start_;
+    int walks_ = 0;
     bool stopped_ = false;
 };
 
@@ -223,7 +294,7 @@ MovedSongs FindMovedSongs(const std::string& show, const std::vector<std::string
         if (namesAFile(paths[i])) {
             songFolders.push_back(folderOf(paths[i]));
         } else {
-            result.missing.push_back({static_cast<int>(i) + 1, paths[i], {}, false});
+            result.missing.push_back({static_cast<int>(i) + 1, paths[i], {}, false, {}});
         }
     }
     Search search(result, bounds, keepAlive);
@@ -234,6 +305,7 @@ MovedSongs FindMovedSongs(const std::string& show, const std::vector<std::string
     for (const fs::path& folder : songFolders) {
         search.walk(folder, 0);
     }
+    search.choose();
     return result;
 }
 
@@ -255,7 +327,8 @@ bool WriteSongPaths(const std::string& target, const std::vector<MovedSong>& son
         const int records = engine.recordCount();
         for (int r = 1; r <= records; ++r) {
             engine.goTo(r);
-            const std::string stored = fromStored(engine.readField(std::string_view(FIELD_FILE)));
+            const std::string stored =
+                fromStoredKeepingBytes(engine.readField(std::string_view(FIELD_FILE)));
             const auto hit = wanted.find(stored);
             if (hit == wanted.end()) {
                 continue;

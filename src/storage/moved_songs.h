@@ -2,7 +2,9 @@
 // Finding the songs of a show that are no longer where the show says: a show carried to
 // another computer, to a USB stick, or made on Windows ("D:\婚礼音乐\入场.mp3"). A missing
 // song is looked for by its file name in the show's own folder and its subfolders, then in
-// folders the caller names, then in the folders where the show's other songs are. The
+// folders the caller names, then in the folders where the show's other songs are; of the
+// files of that name, the one in the folders the show names wins ("D:\婚礼\入场.mp3" takes
+// 婚礼/入场.mp3 over 其他/入场.mp3). The
 // search is bounded, so a show at the top of a large disk never holds up its opening.
 //
 // Paths here are the platform's own strings (UTF-8); the show keeps them as stored bytes.
@@ -32,6 +34,10 @@ struct MovedSong {
     std::string stored;    // 文件位置 as the show holds it
     std::string found;     // a file of the same name, empty when none was found
     bool tooLong = false;  // found, but its path does not fit 文件位置
+    // Other files of the same name that fit 文件位置, best first. Of several, found is the
+    // one whose folders match most of the stored path's last folders; a tie goes to the
+    // folder searched first, then to the lower level, then to the path's byte order.
+    std::vector<std::string> others;
 };
 
 struct MovedSongs {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,13 @@ inline std::string fileSystemPath(const QString& path) {
 // holds and shows it.
 inline QString pathFromFileSystem(const QByteArray& bytes) {
     return textOf(storage::fileNameText(std::string_view(bytes.constData(), bytes.size())));
+}
+
+// A dropped or handed-over file URL's path, from its bytes rather than toLocalFile(): a name
+// that is not UTF-8 stays whole.
+inline QString pathFromUrl(const QUrl& url) {
+    return pathFromFileSystem(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // A stored path field (文件位置) as the program holds it, every byte kept.

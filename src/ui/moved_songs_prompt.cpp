@@ -22,6 +22,10 @@ const QString kFoundText = QStringLiteral(
 const QString kNoneFitText = QStringLiteral("这个节目有 %1 首歌曲不在节目记录的位置。");
 const QString kTooLongText =
     QStringLiteral("以下 %1 首歌曲找到了，但位置超过 200 字节，节目里存不下，这些行保持原样：");
+const QString kOthersText =
+    QStringLiteral("以下歌曲找到了不止一个同名文件，选用的是所在文件夹与节目记录最相符的一个：");
+const QString kChosenText = QStringLiteral("\n第 %1 行：%2");
+const QString kOtherText = QStringLiteral("\n    另有：%1");
 const QString kCutShortText = QStringLiteral("（查看了 %1 个文件和文件夹后停止了查找。）");
 const QString kWriteFailedText = QStringLiteral("节目没有更新，文件保持原样：%1");
 const QString kChangedMeanwhileText = QStringLiteral(
@@ -39,6 +43,20 @@ QString tooLongList(const storage::MovedSongs& songs) {
         }
     }
     return text;
+}
+
+QString othersList(const storage::MovedSongs& songs) {
+    QString text;
+    for (const storage::MovedSong& song : songs.missing) {
+        if (song.tooLong || song.others.empty()) {
+            continue;
+        }
+        text += kChosenText.arg(song.row).arg(fromPath(song.found));
+        for (const std::string& other : song.others) {
+            text += kOtherText.arg(fromPath(other));
+        }
+    }
+    return text.isEmpty() ? text : kOthersText + text;
 }
 
 // Lets the window repaint while a long search runs, without taking clicks or keys that
@@ -82,6 +100,9 @@ void OfferMovedSongs(const QString& path, const MovedSongsDialogs& dialogs) {
     }
     QString text = found > 0 ? kFoundText.arg(songs.missingCount()).arg(found)
                              : kNoneFitText.arg(songs.missingCount());
+    if (const QString others = othersList(songs); !others.isEmpty()) {
+        text += QStringLiteral("\n\n") + others;
+    }
     if (songs.tooLongCount() > 0) {
         text += QStringLiteral("\n\n") + tooLongList(songs);
     }

@@ -6,11 +6,38 @@
 #include <QRegularExpression>
 
 #include "storage/repair_copy.h"
+#include "ui/dialog_path.h"
+#include "ui/file_path.h"
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
 
 namespace ovax::ui {
 namespace {
+
+// The dialog reads a name that is not UTF-8 with replacement characters and would then
+// find no such file; the chosen entry is matched back to its bytes (ui/dialog_path.h).
+class ByteNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString chosenPath() const {
+        return mended_.isEmpty() ? mendDialogPath(selectedFiles().value(0)) : mended_;
+    }
+
+    void accept() override {
+        const QString shown = selectedFiles().value(0);
+        const QString mended = mendDialogPath(shown);
+        if (fileMode() == QFileDialog::ExistingFile && mended != shown && pathExists(mended)) {
+            mended_ = mended;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString mended_;
+};
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
@@ -135,13 +162,15 @@ public:
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override {
         OnTopPause pause(parent);
-        return QFileDialog::getOpenFileName(parent, caption, folder, qtFilter(filter));
+        ByteNameFileDialog dialog(parent, caption, folder, qtFilter(filter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
     }
 
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override {
         OnTopPause pause(parent);
-        QFileDialog dialog(parent, caption, folder, qtFilter(filter));
+        ByteNameFileDialog dialog(parent, caption, folder, qtFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The dialog adds the file type's extension to a typed name before it asks about
         // replacing a file, so its question is about the file that will be written.
@@ -149,7 +178,7 @@ public:
         if (dialog.exec() != QDialog::Accepted) {
             return {};
         }
-        return dialog.selectedFiles().value(0);
+        return dialog.chosenPath();
     }
 
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,

@@ -1,13 +1,16 @@
 // Dropping audio files and folders onto the editor.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
 
+#include "common/blocking_file.h"
 #include "editor/audio_import.h"
 #include "editor/drop_target.h"
 #include "editor/editor_test_support.h"
@@ -275,6 +278,44 @@ TEST_F(ImportTest, PathsTooLongForAShowAreSkippedAndNamed) {
     w.importDroppedItems({tooLong});
     EXPECT_EQ(w.grid().text(1, 3), fits);
     EXPECT_EQ(prompts_.shown().size(), 1);
+}
+
+// A song whose open blocks (a file on a share that hangs) or never ends (a FIFO) is refused
+// with its reason, the other files of the drop are imported, and the window goes on
+// answering meanwhile.
+TEST_F(ImportTest, SongsThatBlockOnOpenAreRefusedWhileTheWindowAnswers) {
+    const QString stuck = song("stuck.wav");
+    const QString good = song("good.mp3", 2.5);
+    const QString fifo = songs_ + "/fifo.mp3";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ovax::testing::BlockingFile blocking(stuck.toStdString());
+    if (!blocking.holding()) {
+        GTEST_SKIP() << "this file system takes no file leases, so no open can be made to block";
+    }
+    EditorWindow& w = openWindow();
+    newShow("1");
+    prompts_.clear();
+    // The longest time the window's event loop went without turning.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTurn = 0;
+    qint64 longestStall = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, clock.elapsed() - lastTurn);
+        lastTurn = clock.elapsed();
+    });
+    turn.start(5);
+    w.importDroppedItems({stuck, fifo, good});
+    turn.stop();
+    EXPECT_LT(longestStall, 100);
+    EXPECT_GE(clock.elapsed(), 4500);  // the time limit ran out on stuck.wav
+    EXPECT_EQ(column(3), QStringList({good}));
+    EXPECT_EQ(w.grid().text(1, 4), "00:02");
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    const QString told = prompts_.shown()[0].text;
+    EXPECT_TRUE(told.contains(stuck + "：文件在 5 秒内没有打开")) << told.toStdString();
+    EXPECT_TRUE(told.contains(fifo + "：它不是普通文件")) << told.toStdString();
 }
 
 // Sends a drag-enter and a drop of the given paths to the window; answers whether the

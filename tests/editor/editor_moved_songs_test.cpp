@@ -40,5 +40,29 @@ TEST_F(EditorTest, OpenAsksForMovedSongsAndShowsTheAnsweredPaths) {
     }
 }
 
+// "D:\婚礼\入场.mp3" with 其他/入场.mp3 next to the show and 备份/婚礼/入场.mp3 further down:
+// the file in 婚礼 is the one written, and the question names the other.
+TEST_F(EditorTest, OfSameNamedSongsTheOneInTheShowsFolderIsTakenAndTheOthersNamed) {
+    const QString show = pathIn("trip/show.ovx");
+    for (const char* folder : {"trip/其他", "trip/备份/婚礼"}) {
+        QDir().mkpath(pathIn(folder));
+        QFile song(pathIn(folder) + "/入场.mp3");
+        ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    }
+    writeShowFile(show, {showRecord("新郎出场", "", "D:\\婚礼\\入场.mp3")});
+    EditorWindow& w = openWindow();
+    prompts_.clear();
+    prompts_.queueFile(show);
+    prompts_.queueChoice(0);  // "更新"
+    click("按钮3");
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    const QString asked = prompts_.shown()[1].text;
+    EXPECT_TRUE(asked.contains(pathIn("trip/备份/婚礼/入场.mp3"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("另有：" + pathIn("trip/其他/入场.mp3"))) << asked.toStdString();
+    EXPECT_EQ(readShowFile(show)[0][2], pathIn("trip/备份/婚礼/入场.mp3"));
+    EXPECT_EQ(w.grid().text(1, 3), pathIn("trip/备份/婚礼/入场.mp3"));
+    closeWindowForcibly();
+}
+
 }  // namespace
 }  // namespace ovax::editor::testing

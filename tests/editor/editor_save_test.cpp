@@ -1,7 +1,11 @@
 // Unsaved changes are never dropped in silence, and a save either writes the whole show or
 // leaves the old file as it was and says what failed.
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <cstdlib>
 
 #include "editor/editor_test_support.h"
 #include "storage/table_engine.h"
@@ -172,6 +176,34 @@ TEST_F(SaveTest, SaveAsIntoAMissingFolderReportsAnErrorAndKeepsTheNewShow) {
     EXPECT_EQ(w.windowTitle(), "新建");
     EXPECT_EQ(w.grid().dataRows(), 2);
     EXPECT_EQ(w.grid().text(1, 1), "x");
+}
+
+// Save As onto a file whose folder lets no file be replaced (append-only), while the show
+// edited so far was deleted meanwhile: the rename fails, the old show cannot be opened
+// again, and the caption then names no file, as the editor holds none.
+TEST_F(SaveTest, AFailedSaveThatLeavesNoFileHeldLeavesACaptionNamingNone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "marking a folder append-only (chattr +a) takes root";
+    }
+    EditorWindow& w = editedFile();
+    const QString locked = pathIn("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString target = locked + "/other.ovx";
+    writeShowFile(target, {showRecord("x", "", "/x.mp3")});
+    const QByteArray targetBytes = fileBytes(target);
+    const QByteArray folder = QFile::encodeName(locked);
+    if (std::system(("chattr +a '" + folder + "' 2>/dev/null").constData()) != 0) {
+        GTEST_SKIP() << "this file system has no append-only folders";
+    }
+    ASSERT_TRUE(QFile::remove(path_));
+    prompts_.queueFile(target);
+    click("按钮5");
+    EXPECT_EQ(std::system(("chattr -a '" + folder + "'").constData()), 0);
+    EXPECT_FALSE(anySuccessReported());
+    EXPECT_EQ(fileBytes(target), targetBytes);
+    EXPECT_TRUE(w.filePath().isEmpty());
+    EXPECT_EQ(w.windowTitle(), "新建");
+    EXPECT_EQ(w.grid().text(2, 2), "新提示");
 }
 
 TEST_F(SaveTest, SaveAsOntoAFileInUseIsRefused) {

@@ -11,12 +11,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -34,6 +36,7 @@
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
+#include "ui/file_path.h"
 #include "ui/picture_button.h"
 #include "ui/scripted_prompts.h"
 #include "ui/texts.h"
@@ -524,6 +527,45 @@ TEST_F(GeneralTabTest, MeasuringADroppedSongStopsAPlayingShowRow) {
     general().filesDropped({dir_->filePath("short.wav")});
     EXPECT_EQ(grid().cellText(1, 2), "short.wav");
     expectShowPlayerStopped();
+}
+
+// Songs whose names are not UTF-8 (GBK bytes from a Windows archive, damaged bytes), dropped
+// from a file manager as their byte URLs: their rows read the names, the engine measures
+// them, and they play from the playlist.
+TEST_F(GeneralTabTest, SongsWhoseNamesAreNotUtf8AreMeasuredAndPlay) {
+    namespace fs = std::filesystem;
+    const QByteArray folder = QFile::encodeName(dir_->filePath("names"));
+    fs::create_directories(folder.toStdString());
+    const QByteArray gbk = folder + "/\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.wav";
+    const QByteArray bad = folder + "/\xFF\xFE\x80 \xC3.wav";
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QByteArray& name : {gbk, bad}) {
+        fs::copy_file(QFile::encodeName(dir_->filePath("two.wav")).toStdString(),
+                      name.toStdString());
+        urls << QUrl::fromEncoded("file://" + name.toPercentEncoding("/"));
+    }
+    data.setUrls(urls);
+    showGeneralTab();
+    const QPoint at(window_.width() / 2, window_.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_, &drop);
+    EXPECT_EQ(grid().cellText(1, 2), "婚礼进行曲.wav");
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid().cellText(row, 3), "00:01");
+        EXPECT_EQ(ui::fileSystemPath(grid().cellText(row, 1)),
+                  (row == 1 ? gbk : bad).toStdString());
+    }
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        grid().setCursor(row, 2);
+        doubleClick(row);
+        EXPECT_EQ(host().duration(), 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host().position() > 0; }, 3000));
+    }
 }
 
 TEST_F(GeneralTabTest, SequentialModeMovesOnWithTheRealComponent) {

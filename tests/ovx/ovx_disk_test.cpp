@@ -127,6 +127,28 @@ TEST_F(OvxDisk, RelinkNamesAFolderThatDoesNotExist) {
     EXPECT_EQ(slurp(show), before);
 }
 
+// Of several files of the song's name, the one in the folder the show names wins, even
+// when another lies nearer the show; the others are named.
+TEST_F(OvxDisk, RelinkPrefersTheFileInTheFoldersTheShowNames) {
+    const fs::path gone = file("old/婚礼/入场.mp3");
+    ASSERT_EQ(run({"new", "show.ovx", gone.string()}).status, 0);
+    fs::remove_all(home_ / "old");
+    const fs::path nearer = file("其他/入场.mp3");
+    const fs::path named = file("备份/婚礼/入场.mp3");
+    const fs::path show = home_ / "show.ovx";
+    for (int trial = 0; trial < 2; ++trial) {
+        const Result dry = run({"relink", show.string(), "--dry-run"});
+        ASSERT_EQ(dry.status, 0) << dry.err;
+        EXPECT_NE(dry.out.find(" -> " + named.string() + "\n"), std::string::npos) << dry.out;
+        EXPECT_NE(dry.out.find("also " + nearer.string()), std::string::npos) << dry.out;
+    }
+    const Result result = run({"relink", show.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string rows = dump(show);
+    EXPECT_NE(rows.find(named.string()), std::string::npos) << rows;
+    EXPECT_EQ(rows.find(nearer.string()), std::string::npos) << rows;
+}
+
 TEST_F(OvxDisk, RelinkThroughALinkRewritesTheFileItNames) {
     const fs::path real = showWithAMovedSong("real.ovx");
     const fs::path link = home_ / "link.ovx";

@@ -1,6 +1,9 @@
 // The ovx program, run as a user runs it, with its own home folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/blocking_file.h"
 
 #ifndef OVX_PROGRAM
 #error "OVX_PROGRAM must name the ovx program"
@@ -113,6 +118,43 @@ TEST_F(Ovx, DurationsAndNewMeasureAudioWithTheFixedRate) {
     const auto rows = lines(run({"dump", "show.ovx"}).out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[1].find("three.wav\t00:02\t1\t"), std::string::npos) << rows[1];
+}
+
+// A FIFO (as a dead share can look) and a file whose open blocks (as one on a share that
+// hangs) hold neither command up: durations fails with the reason within a few seconds,
+// and new keeps the row at 00:00 and says why.
+TEST_F(Ovx, SongsThatBlockOnOpenDoNotHoldTheCommandsUp) {
+    ASSERT_EQ(::mkfifo((home_ / "fifo.mp3").c_str(), 0644), 0);
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -f lavfi -i 'sine=f=440:d=3' -ac 2 '" +
+                           (home_ / "stuck.wav").string() + "'")
+                              .c_str()),
+              0);
+    ovax::testing::BlockingFile stuck((home_ / "stuck.wav").string());
+    if (!stuck.holding()) {
+        GTEST_SKIP() << "this file system takes no file leases, so no open can be made to block";
+    }
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        std::string file;
+        std::string why;
+    };
+    for (const Case& c : {Case{"fifo.mp3", "fifo.mp3: not a regular file"},
+                          Case{"stuck.wav", "stuck.wav: did not open within 5 s"}}) {
+        const Clock::time_point start = Clock::now();
+        const Result measured = run({"durations", c.file});
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << c.file;
+        EXPECT_EQ(measured.status, 1) << c.file;
+        EXPECT_EQ(measured.out, "") << c.file;
+        EXPECT_NE(measured.err.find(c.why), std::string::npos) << measured.err;
+    }
+    const Clock::time_point start = Clock::now();
+    const Result made = run({"new", "show.ovx", "stuck.wav"});
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("stuck.wav: did not open within 5 s"), std::string::npos) << made.err;
+    const auto rows = lines(run({"dump", "show.ovx"}).out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1].find("stuck.wav\t00:00\t1\t"), std::string::npos) << rows[1];
 }
 
 TEST_F(Ovx, NewWarnsAboutMissingAudioButKeepsTheRow) {
@@ -378,6 +420,33 @@ TEST_F(Ovx, NewTakesTheFilesAHostReallyHas) {
     EXPECT_EQ(made.err.find("/dev/zero: no such"), std::string::npos);
     // The GBK name reads as its characters.
     EXPECT_NE(dumped[1].find((home_ / "婚礼进行曲.wav").string()), std::string::npos) << dumped[1];
+}
+
+// Songs whose names are not UTF-8 (GBK bytes from a Windows archive, damaged bytes) are
+// copied by pack under their very names, and the packed show names those copies.
+TEST_F(Ovx, PackCopiesSongsWhoseNamesAreNotUtf8) {
+    const std::vector<std::string> names = {"\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.mp3",
+                                            "\xFF\xFE\x80 \xC3.mp3"};
+    std::vector<std::string> args = {"new", "show.ovx"};
+    for (const std::string& name : names) {
+        std::ofstream(home_ / name) << "song " << name;
+        args.push_back((home_ / name).string());
+    }
+    ASSERT_EQ(run(args).status, 0);
+    const Result packed = run({"pack", "show.ovx", "packed"});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_NE(packed.out.find("2 copied, 0 missing"), std::string::npos) << packed.out;
+    const std::string show = slurp(home_ / "packed" / "show.ovx");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const fs::path copy = home_ / "packed" / "歌曲" / names[i];
+        EXPECT_EQ(slurp(copy), "song " + names[i]);
+        EXPECT_TRUE(storedPath(show, int(i) + 1).ends_with("/" + names[i]));
+        fs::remove(home_ / names[i]);
+    }
+    // With the originals gone, every row of the packed show still names a file.
+    const Result checked = run({"relink", "packed/show.ovx", "--dry-run"});
+    ASSERT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find("0 missing"), std::string::npos) << checked.out;
 }
 
 // A show is written whole or not at all: with the disk full part way, the show that was

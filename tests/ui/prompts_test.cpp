@@ -1,8 +1,11 @@
 // The prompts: the scripted one tests use, and the Qt one's always-on-top pause.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -11,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/file_path.h"
 #include "ui/qt_print.h"
 #include "ui/screen_probe.h"
 #include "ui/scripted_prompts.h"
@@ -158,6 +162,41 @@ TEST(QtPromptsTest, ASaveDialogAddsTheExtensionOfItsOnlyFileType) {
     });
     prompts().saveFile(nullptr, "另存为", dir.path(), "ovx文件|*.ovx");
     EXPECT_EQ(seenSuffix, "ovx");
+}
+
+// The dialog shows a GBK name (from a Windows archive) with replacement characters; chosen,
+// it is the file of those bytes, read as its characters, and no "file not found" shows.
+TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
+    QTemporaryDir dir;
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/\xBB\xE9\xC0\xF1.ovx";  // 婚礼
+    {
+        FILE* made = std::fopen(bytes.constData(), "wb");
+        ASSERT_NE(made, nullptr);
+        std::fclose(made);
+    }
+    int accepts = 0;
+    bool warned = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warned = true;
+            box->done(QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (accepts++ == 0) {
+                dialog->selectFile(QFile::decodeName(bytes));
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    poll.start(20);
+    const QString chosen = prompts().openFile(nullptr, "打开", dir.path(), "ovx文件|*.ovx");
+    poll.stop();
+    EXPECT_FALSE(warned);
+    EXPECT_EQ(chosen, dir.path() + "/婚礼.ovx");
+    EXPECT_EQ(fileSystemPath(chosen), bytes.toStdString());
 }
 
 TEST(QtPromptsTest, WindowNotOnTopStaysSo) {

@@ -3,39 +3,46 @@
 #include <iostream>
 
 #include "audio/audio_channel.h"
+#include "audio/song_probe.h"
 #include "commands.h"
 #include "ovx_common.h"
 
 namespace ovax::ovx {
 
-std::string measureDuration(const std::string& path) {
+std::string whyNotOpened(audio::SongRefusal refusal, const std::string& path) {
+    using audio::SongRefusal;
+    switch (refusal) {
+        case SongRefusal::None:
+            return {};
+        case SongRefusal::Missing:
+            return "no such file";
+        case SongRefusal::NotRegular: {
+            std::error_code error;
+            return std::filesystem::is_directory(path, error) ? "a folder, not an audio file"
+                                                              : "not a regular file";
+        }
+        case SongRefusal::TimedOut:
+            return "did not open within " + std::to_string(audio::kSongOpenLimitMs / 1000) +
+                   " s (the disk or the network does not answer)";
+        case SongRefusal::NoThread:
+            return "out of system resources";
+        case SongRefusal::Unreadable:
+        case SongRefusal::Undecodable:
+            break;
+    }
+    return "not an audio file that can be played, or not readable";
+}
+
+MeasuredAudio measureAudio(const std::string& path) {
+    const audio::ProbedSong song = audio::openSongWithin(path);
     audio::AudioChannel channel;
-    channel.load(path);
+    channel.adopt(song.handle);
     // A file that cannot be opened has length -1, which reads 00:00.
-    const std::string text = audio::LengthText(channel.getLength());
+    MeasuredAudio measured{audio::LengthText(channel.getLength()), whyNotOpened(song.refusal, path),
+                           song.refusal == audio::SongRefusal::TimedOut};
     channel.freeBackend();
-    return text;
+    return measured;
 }
-
-namespace {
-
-// Why a file has no length, or empty when it has one.
-std::string whyNotMeasured(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) {
-        return "no such file";
-    }
-    if (std::filesystem::is_directory(status)) {
-        return "a folder, not an audio file";
-    }
-    audio::AudioChannel channel;
-    const bool opened = channel.load(path) != 0;
-    channel.freeBackend();
-    return opened ? std::string() : "not an audio file that can be played, or not readable";
-}
-
-}  // namespace
 
 // A file that cannot be measured gets no line on stdout (its 00:00 would read as a length),
 // a reason on stderr, and the exit status 1 once the others are measured.
@@ -46,11 +53,12 @@ int runDurations(const Args& args) {
     int status = 0;
     for (const std::string& path : args) {
         const std::string full = absolutePath(path);
-        if (const std::string why = whyNotMeasured(full); !why.empty()) {
-            status = fail("durations", path + ": " + why);
+        const MeasuredAudio measured = measureAudio(full);
+        if (!measured.why.empty()) {
+            status = fail("durations", path + ": " + measured.why);
             continue;
         }
-        std::cout << measureDuration(full) << '\t' << path << '\n';
+        std::cout << measured.length << '\t' << path << '\n';
     }
     return status;
 }

@@ -64,7 +64,14 @@ int runNew(const Args& args) {
         if (stored.size() > kFileFieldWidth) {
             warn(kName, "path longer than 200 bytes, stored cut: " + audio);
         }
-        const std::string duration = problem.empty() ? measureDuration(audio) : "00:00";
+        std::string duration = "00:00";
+        if (problem.empty()) {
+            const MeasuredAudio measured = measureAudio(audio);
+            duration = measured.length;
+            if (measured.timedOut) {
+                warn(kName, audio + ": " + measured.why + "; its length is left 00:00");
+            }
+        }
         std::vector<FieldValue> row = {std::string(), std::string(), stored, toStored(duration)};
         row.insert(row.end(), ShowRowDefaults.begin(), ShowRowDefaults.end());
         rows.push_back(std::move(row));

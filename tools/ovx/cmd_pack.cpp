@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "ovx_common.h"
 #include "storage/file_identity.h"
+#include "storage/file_names.h"
 #include "storage/moved_songs.h"
 
 namespace ovax::ovx {
@@ -136,10 +137,13 @@ int runPack(const Args& args) {
         return fail(kName, songsFolder.string() + ": " + fsError.message());
     }
 
+    // A path as the show holds it is text; the file it names may have other bytes (GBK from
+    // a Windows archive, a damaged name): the songs are found and copied by those bytes.
     std::set<fs::path> sources;
     for (const std::string& path : paths) {
-        if (!path.empty() && fs::is_regular_file(path, fsError)) {
-            sources.insert(fs::weakly_canonical(path, fsError));
+        const fs::path onDisk = fileNameBytes(path);
+        if (!path.empty() && fs::is_regular_file(onDisk, fsError)) {
+            sources.insert(fs::weakly_canonical(onDisk, fsError));
         }
     }
     Packer packer(songsFolder, sources);
@@ -153,12 +157,13 @@ int runPack(const Args& args) {
         if (path.empty()) {
             continue;
         }
-        if (!fs::is_regular_file(path, fsError)) {
+        const fs::path onDisk = fileNameBytes(path);
+        if (!fs::is_regular_file(onDisk, fsError)) {
             std::cout << "missing: row " << row << ": " << path << '\n';
             ++missing;
             continue;
         }
-        const fs::path source = fs::weakly_canonical(path, fsError);
+        const fs::path source = fs::weakly_canonical(onDisk, fsError);
         const fs::path destination = packer.destinationFor(source);
         bool replaced = false;
         if (copiedSources.insert(source).second &&
@@ -172,7 +177,8 @@ int runPack(const Args& args) {
             std::cout << "replaced: " << destination.string() << '\n';
         }
         ++copied;
-        MovedSong song{row, path, destination.string(), !FitsFileField(destination.string())};
+        const std::string placedText = fileNameText(destination.string());
+        MovedSong song{row, path, placedText, !FitsFileField(placedText), {}};
         if (song.tooLong) {
             warn(kName, "row " + std::to_string(row) + ": " + destination.string() +
                             " is longer than 200 bytes; the packed show keeps the old path");

@@ -9,6 +9,7 @@
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
 #include "audio/output_route.h"
+#include "audio/song_probe.h"
 #include "commands.h"
 #include "ovx_common.h"
 
@@ -68,10 +69,15 @@ int runPlay(const Args& args) {
         }
         audio::OutputRoute::instance().choose(device);
     }
-    audio::AudioChannel channel;
-    if (channel.load(absolutePath(file)) == 0) {
-        return fail(kName, "cannot open " + file);
+    // Opened aside with a time limit: a FIFO or a file on a dead share must not hold the
+    // command up for ever.
+    const std::string path = absolutePath(file);
+    const audio::ProbedSong song = audio::openSongWithin(path);
+    if (song.handle == 0) {
+        return fail(kName, "cannot open " + file + ": " + whyNotOpened(song.refusal, path));
     }
+    audio::AudioChannel channel;
+    channel.adopt(song.handle);
     std::cout << "length " << audio::LengthText(channel.getLength()) << '\n';
     if (from > 0 && !channel.setPosition(from * kRealBytesPerSecond)) {
         channel.freeBackend();

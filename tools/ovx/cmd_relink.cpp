@@ -59,6 +59,9 @@ int runRelink(const Args& args) {
             std::cout << ": found " << song.found << ", longer than 200 bytes, kept\n";
         } else {
             std::cout << " -> " << song.found << '\n';
+            for (const std::string& other : song.others) {
+                std::cout << "    also " << other << " (same name, not chosen)\n";
+            }
         }
     }
     if (songs.cutShort) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/song_probe.h"
+
 namespace ovax::ovx {
 
 using Args = std::vector<std::string>;
@@ -27,8 +29,16 @@ int runDevices(const Args& args);
 int runPack(const Args& args);
 int runRelink(const Args& args);
 
-// The 时长 text of an audio file as the editor measures it: load, LengthText of the
-// length, then free the audio backend; "00:00" when the file cannot be opened.
-std::string measureDuration(const std::string& path);
+// An audio file measured as the editor measures it: opened aside with a time limit (a FIFO
+// or a file on a dead share must not hold the command up for ever), LengthText of the
+// length, then the audio backend freed; "00:00" when the file cannot be opened, and why.
+struct MeasuredAudio {
+    std::string length;
+    std::string why;  // empty when the file opened
+    bool timedOut = false;
+};
+MeasuredAudio measureAudio(const std::string& path);
+// Why a song was refused (audio/song_probe.h), in the command's words.
+std::string whyNotOpened(audio::SongRefusal refusal, const std::string& path);
 
 }  // namespace ovax::ovx
