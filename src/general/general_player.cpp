@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include "audio/audio_channel.h"
 #include "general/gridfile/grid_file.h"
+#include "general/media_component.h"
 #include "general/media_duration.h"
 #include "general/media_player_host.h"
 #include "general/play_order.h"
@@ -110,7 +112,11 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host,
     connect(clear_, &QAbstractButton::clicked, grid_, &PlaylistGrid::clearList);
 }
 
-GeneralPlayer::~GeneralPlayer() = default;
+GeneralPlayer::~GeneralPlayer() {
+    if (warmUp_.joinable()) {
+        warmUp_.join();
+    }
+}
 
 QString GeneralPlayer::playlistPath() {
     return ui::DataFolder() + QStringLiteral("/") + texts::kPlaylistFileName;
@@ -181,7 +187,29 @@ void GeneralPlayer::writePlaylistHeader() {
     grid_->writeHeader();
 }
 
+void GeneralPlayer::prepareHostedPlayer() {
+    if (hostedPlayerOpened_ || warmUp_.joinable()) {
+        return;
+    }
+    // Asked here: the windowing system's OpenGL support is set up on the UI thread.
+    const bool graphics = QOpenGLContext::supportsThreadedOpenGL();
+    warmUp_ = std::thread([this, graphics] {
+        warmUpMediaLibrary(graphics);
+        // Back on the UI thread; dropped if the player has gone meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hostedPlayerOpened_) {
+                    host_.prepare(window_);
+                }
+                emit hostedPlayerPrepared();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void GeneralPlayer::openHostedPlayer(QWidget* window) {
+    hostedPlayerOpened_ = true;
     host_.create(window, kHostPlace.x(), kHostPlace.y(), kHostPlace.width(), kHostPlace.height(),
                  0);
     host_.volume(100);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QComboBox;
 class QLabel;
@@ -67,6 +68,10 @@ public:
     void loadPlaylist();
     void writePlaylistHeader();
     void openHostedPlayer(QWidget* window);
+    // Makes the first switch to the general tab quick: loads the media component's library
+    // and media framework on a thread of its own, then makes the component hidden on the
+    // main window for the switch to place. Once, and only before the first switch.
+    void prepareHostedPlayer();
     void closeHostedPlayer();
     // RefitHostedPlayer: the component to 500 x 400 and straight back to 555 x 420.
     void refitHostedPlayer();
@@ -76,6 +81,11 @@ public:
     void filesDropped(const QStringList& paths);
     bool isDropping() const { return dropping_; }
 
+signals:
+    // The component for the first switch is made (or cannot be: the library is missing).
+    void hostedPlayerPrepared();
+
+public:
     // 保存按钮: says whether the list was saved, and when not, why.
     void savePlaylist();
 
@@ -99,6 +109,8 @@ private:
     std::unique_ptr<PlayOrderMedia> media_;
     PlayOrder* order_;
     bool dropping_ = false;
+    bool hostedPlayerOpened_ = false;
+    std::thread warmUp_;
     // Size and time of a playlist file refused and left in place, told once.
     QString refusedFile_;
     // The playlist file did not load and could not be kept aside: Save must not replace it.
