@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -107,6 +108,7 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host,
 
     connect(grid_, &QTableWidget::cellDoubleClicked, order_, &PlayOrder::StartSelected);
     connect(save_, &QAbstractButton::clicked, this, &GeneralPlayer::savePlaylist);
+    connect(grid_, &PlaylistGrid::addFilesRequested, this, &GeneralPlayer::addFiles);
     connect(up_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveUp);
     connect(down_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveDown);
     connect(clear_, &QAbstractButton::clicked, grid_, &PlaylistGrid::clearList);
@@ -134,6 +136,7 @@ void GeneralPlayer::loadPlaylist() {
     if (grid_->hasUnsavedEdits()) {
         return;
     }
+    playlistFileRead_ = true;
     // No file yet leaves the grid as it was, silently. A file that does not load is refused
     // with a message that says why, and is kept aside, so that no Save writes over it.
     const QString path = playlistPath();
@@ -248,18 +251,43 @@ QString GeneralPlayer::audioDuration(const QString& path) {
     return QString::fromStdString(audio::LengthText(length));
 }
 
-void GeneralPlayer::filesDropped(const QStringList& paths) {
-    if (dropping_) {
-        return;
-    }
-    DropScope scope(dropping_, hooks_.blockClose);
+DropMeasures GeneralPlayer::measures() {
     DropMeasures measures;
     measures.mediaDuration = [](const QString& path) {
         return QString::fromStdString(audio::TimeText(mediaDurationSeconds(path)));
     };
     measures.audioDuration = [this](const QString& path) { return audioDuration(path); };
     measures.letEventsRun = [] { QCoreApplication::processEvents(); };
-    DropOnPlaylist(*grid_, paths, measures);
+    return measures;
+}
+
+void GeneralPlayer::filesDropped(const QStringList& paths) {
+    if (dropping_) {
+        return;
+    }
+    DropScope scope(dropping_, hooks_.blockClose);
+    DropOnPlaylist(*grid_, paths, measures());
+}
+
+void GeneralPlayer::addFiles() {
+    if (dropping_) {
+        return;
+    }
+    const QStringList files = ui::prompts().openFiles(
+        window_, texts::kAddFilesCaption,
+        QStandardPaths::writableLocation(QStandardPaths::MusicLocation), texts::kAddFilesFilter);
+    if (files.isEmpty()) {
+        return;
+    }
+    DropScope scope(dropping_, hooks_.blockClose);
+    AppendToPlaylist(*grid_, files, measures());
+}
+
+void GeneralPlayer::keepPlaylist() {
+    if (!playlistFileRead_ || !grid_->hasUnsavedEdits() || unreadFileInPlace_) {
+        return;
+    }
+    grid_->save(playlistPath());
 }
 
 void GeneralPlayer::savePlaylist() {

@@ -29,6 +29,7 @@ enum class Icon;
 
 namespace ovax::general {
 
+struct DropMeasures;
 class MediaPlayerHost;
 class PlaylistGrid;
 class PlayOrder;
@@ -88,9 +89,16 @@ signals:
 public:
     // 保存按钮: says whether the list was saved, and when not, why.
     void savePlaylist();
+    // At the program's end, silently: a list changed since it was last saved or loaded is
+    // saved (the file is replaced whole or not at all), never over a playlist file that did
+    // not load and could not be kept aside, and never before the file was read once.
+    void keepPlaylist();
+    // "添加文件…": several files chosen in a file dialog, appended with their durations.
+    void addFiles();
 
 private:
     QString audioDuration(const QString& path);
+    DropMeasures measures();
     void tell(const QString& text, const QString& title, ui::Icon icon);
     // Moves a playlist file that did not load aside; the sentence that says where, or why not.
     QString keepPlaylistAside(const QString& path);
@@ -110,6 +118,7 @@ private:
     PlayOrder* order_;
     bool dropping_ = false;
     bool hostedPlayerOpened_ = false;
+    bool playlistFileRead_ = false;  // Load has run (whatever it found)
     std::thread warmUp_;
     // Size and time of a playlist file refused and left in place, told once.
     QString refusedFile_;

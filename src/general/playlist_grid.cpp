@@ -143,6 +143,8 @@ PlaylistGrid::PlaylistGrid(QWidget* parent) : ui::Grid(kColumns, parent) {
     menu_->setTitle(texts::kMenu);
     menu_->addAction(texts::kInsertRow, this, &PlaylistGrid::insertRowAtCursor);
     menu_->addAction(texts::kDeleteRow, this, &PlaylistGrid::deleteCursorRow);
+    menu_->addSeparator();
+    menu_->addAction(texts::kAddFiles, this, &PlaylistGrid::addFilesRequested);
 
     settings_.defaultRowHeight = kRowHeight;
     settings_.defaultColumnWidth = kColumnWidth;
@@ -460,6 +462,18 @@ bool PlaylistGrid::load(const QString& path, GridFileProblem* problem) {
     fromModel(model);
     unsavedEdits_ = false;
     return true;
+}
+
+void PlaylistGrid::paintEvent(QPaintEvent* event) {
+    ui::Grid::paintEvent(event);
+    if (lastFilledRow() != 0) {
+        return;
+    }
+    // Below the header row, over the empty rows: how a list is filled.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, texts::kEmptyHint);
 }
 
 void PlaylistGrid::mouseReleaseEvent(QMouseEvent* event) {

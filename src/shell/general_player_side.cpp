@@ -52,6 +52,10 @@ void GeneralPlayerSide::refitHostedPlayer() {
     player_->refitHostedPlayer();
 }
 
+void GeneralPlayerSide::keepPlaylist() {
+    player_->keepPlaylist();
+}
+
 void GeneralPlayerSide::filesDropped(const QStringList& paths) {
     player_->filesDropped(paths);
 }

@@ -230,6 +230,7 @@ void MainWindow::shutDown() {
     shutDownDone_ = true;
     if (general_) {
         general_->closeHostedPlayer();
+        general_->keepPlaylist();
     }
     setDropTarget(false);
     player_->shutDown();

@@ -38,6 +38,9 @@ public:
     // File dialogs: the chosen path, or an empty string when cancelled.
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter) = 0;
+    // Several files at once: the chosen paths, or an empty list when cancelled.
+    virtual QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter) = 0;
     // A text prompt (the number prompt): the entered text, or nothing when cancelled.

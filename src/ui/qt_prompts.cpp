@@ -138,6 +138,12 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, folder, qtFilter(filter));
     }
 
+    QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter) override {
+        OnTopPause pause(parent);
+        return QFileDialog::getOpenFileNames(parent, caption, folder, qtFilter(filter));
+    }
+
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override {
         OnTopPause pause(parent);

@@ -20,7 +20,7 @@ namespace ovax::ui {
 
 class ScriptedPrompts final : public Prompts {
 public:
-    enum class Kind { Message, Ask, Choose, OpenFile, SaveFile, Text };
+    enum class Kind { Message, Ask, Choose, OpenFile, OpenFiles, SaveFile, Text };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -46,6 +46,7 @@ public:
     void queueAnswer(Answer answer);              // for ask()
     void queueChoice(int index);                  // for choose(); -1 = closed
     void queueFile(const QString& path);          // for openFile()/saveFile(); "" = cancel
+    void queueFiles(const QStringList& paths);    // for openFiles(); {} = cancel
     void queueText(std::optional<QString> text);  // for promptText(); nullopt = cancel
 
     const QList<Shown>& shown() const { return shown_; }
@@ -67,6 +68,8 @@ public:
                const QStringList& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override;
+    QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                      const QString& filter) override;
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,
@@ -82,6 +85,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<int> choices_;
     std::deque<QString> files_;
+    std::deque<QStringList> fileLists_;
     std::deque<std::optional<QString>> texts_;
     int unanswered_ = 0;
 };
