@@ -469,11 +469,17 @@ void PlaylistGrid::paintEvent(QPaintEvent* event) {
     if (lastFilledRow() != 0) {
         return;
     }
-    // Below the header row, over the empty rows: how a list is filled.
+    // Over the empty rows, on a plate of its own so that cell lines and a selected row do
+    // not run through it: how a list is filled.
     QPainter painter(viewport());
+    const QRect bounds = painter.fontMetrics().boundingRect(
+        viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, texts::kEmptyHint);
+    const QRect plate = bounds.adjusted(-8, -6, 8, 6);
+    painter.fillRect(plate, palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(plate.adjusted(0, 0, -1, -1));
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, texts::kEmptyHint);
+    painter.drawText(bounds, Qt::AlignCenter | Qt::TextWordWrap, texts::kEmptyHint);
 }
 
 void PlaylistGrid::mouseReleaseEvent(QMouseEvent* event) {

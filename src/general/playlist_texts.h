@@ -24,7 +24,7 @@ inline const QString kAddFilesFilter =
     QStringLiteral("音频和视频文件 (*.mp3 *.wma *.wav *.avi *.mid);;所有文件 (*)");
 // Drawn in the empty grid.
 inline const QString kEmptyHint =
-    QStringLiteral("把歌曲文件或文件夹拖到这里，\n或右键选择“添加文件…”");
+    QStringLiteral("把歌曲文件或文件夹\n拖到这里，\n或右键选择“添加文件…”");
 inline const QString kClearList = QStringLiteral("清空列表");
 inline const QString kModeLabel = QStringLiteral("模式");
 // 组合框1's items, in the order of their indexes.
