@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -92,6 +93,10 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
         button->setMouseTracking(true);
         button->installEventFilter(this);
     }
+
+    // F1, as everywhere on the desktop: the manual.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
         if (!player_->mayEndMusic(QStringLiteral("正在播放。进入编辑器会停止播放，要停止吗？"),
@@ -187,8 +192,9 @@ QUrl MainWindow::helpUrl() const {
 }
 
 void MainWindow::openHelp() {
-    if (openUrl_) {
-        openUrl_(helpUrl());
+    if (openUrl_ && !openUrl_(helpUrl())) {
+        ui::prompts().message(this, texts::kHelpNotOpened + QLatin1Char('\n') + helpPagePath(),
+                              texts::kHelpNotOpenedTitle, ui::Icon::Information);
     }
 }
 

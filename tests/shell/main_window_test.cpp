@@ -255,6 +255,21 @@ TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
     QTest::mouseClick(control("透明标签2"), Qt::LeftButton);
     EXPECT_EQ(opened, (QList<QUrl>{window_.helpUrl(), window_.helpUrl()}));
     EXPECT_TRUE(opened[0].isLocalFile());
+    // F1 opens it as well.
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::keyClick(&window_, Qt::Key_F1);
+    EXPECT_EQ(opened.size(), 3);
+}
+
+TEST_F(MainWindowTest, HelpWithoutABrowserSaysWhereTheManualIs) {
+    ui::ScriptedPrompts prompts;
+    window_.setUrlOpener([](const QUrl&) { return false; });
+    window_.show();
+    emit control<QLabel>("超级链接框1")->linkActivated(window_.helpUrl().toString());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.shown()[0].text.endsWith("\n" + MainWindow::helpPagePath()));
+    EXPECT_EQ(prompts.shown()[0].title, "提示");
 }
 
 TEST_F(MainWindowTest, ShutdownClosesTheShowAndTheGeneralPlayerFirst) {
