@@ -273,9 +273,10 @@ void GeneralPlayer::addFiles() {
     if (dropping_) {
         return;
     }
-    const QStringList files = ui::prompts().openFiles(
-        window_, texts::kAddFilesCaption,
-        QStandardPaths::writableLocation(QStandardPaths::MusicLocation), texts::kAddFilesFilter);
+    const QStringList files =
+        ui::prompts().openFiles(window_, texts::kAddFilesCaption,
+                                QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
+                                texts::kAddFilesFilter, ui::FileKind::Songs);
     if (files.isEmpty()) {
         return;
     }

@@ -1,11 +1,14 @@
 // The Qt implementation of Prompts: real message boxes, file dialogs and input dialogs.
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include "storage/repair_copy.h"
+#include "ui/box_width.h"
+#include "ui/file_dialog_setup.h"
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
 
@@ -69,12 +72,47 @@ QString singleExtension(const QString& qtFilterText) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// A window manager draws the title between the frame's icon and its three buttons, and a
+// box as narrow as its short text ("保存成功", 121 pixels) leaves the title no room: it
+// showed as "...". The box is made wide enough for its title beside them.
+void keepTitleReadable(QMessageBox& box) {
+    const int wanted = messageBoxWidthForTitle(box.windowTitle(), box.font());
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // A box without an owner (those of start-up) stays on top: another copy of the program may
 // hold its window on top of the others, and the box must not open behind it.
 void keepOwnerlessBoxInFront(QWidget& box) {
     if (!box.parentWidget()) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
+}
+
+// The chosen files, or none when the dialog was cancelled; the folder of a choice is where
+// the next dialog of its kind starts.
+QStringList runFileDialog(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter, FileKind kind, QFileDialog::FileMode mode,
+                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
+    ChineseFileTypes types;
+    QFileDialog dialog(parent, caption, startFolder(kind, folder), qtFilter(filter));
+    prepareFileDialog(dialog, types);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    // A save dialog adds the file type's extension to a typed name before it asks about
+    // replacing a file, so its question is about the file that will be written.
+    if (accept == QFileDialog::AcceptSave) {
+        dialog.setDefaultSuffix(singleExtension(qtFilter(filter)));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    rememberFolderOf(kind, dialog.selectedFiles().constFirst());
+    return dialog.selectedFiles();
 }
 
 class QtPrompts final : public Prompts {
@@ -88,6 +126,7 @@ public:
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
         keepOwnerlessBoxInFront(box);
+        keepTitleReadable(box);
         if (!details.isEmpty()) {
             box.setDetailedText(details);
         }
@@ -99,6 +138,7 @@ public:
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
         keepOwnerlessBoxInFront(box);
+        keepTitleReadable(box);
         for (Answer a : buttons) {
             box.addButton(boxButton(a));
         }
@@ -119,6 +159,7 @@ public:
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
         keepOwnerlessBoxInFront(box);
+        keepTitleReadable(box);
         QList<QAbstractButton*> added;
         for (const QString& label : buttons) {
             QPushButton* button = box.addButton(
@@ -133,29 +174,24 @@ public:
     }
 
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override {
+                     const QString& filter, FileKind kind) override {
         OnTopPause pause(parent);
-        return QFileDialog::getOpenFileName(parent, caption, folder, qtFilter(filter));
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::ExistingFile)
+            .value(0);
     }
 
     QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
-                          const QString& filter) override {
+                          const QString& filter, FileKind kind) override {
         OnTopPause pause(parent);
-        return QFileDialog::getOpenFileNames(parent, caption, folder, qtFilter(filter));
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::ExistingFiles);
     }
 
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override {
+                     const QString& filter, FileKind kind) override {
         OnTopPause pause(parent);
-        QFileDialog dialog(parent, caption, folder, qtFilter(filter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        // The dialog adds the file type's extension to a typed name before it asks about
-        // replacing a file, so its question is about the file that will be written.
-        dialog.setDefaultSuffix(singleExtension(qtFilter(filter)));
-        if (dialog.exec() != QDialog::Accepted) {
-            return {};
-        }
-        return dialog.selectedFiles().value(0);
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::AnyFile,
+                             QFileDialog::AcceptSave)
+            .value(0);
     }
 
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,

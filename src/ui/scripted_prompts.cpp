@@ -122,12 +122,13 @@ QString ScriptedPrompts::nextFile() {
 }
 
 QString ScriptedPrompts::openFile(QWidget* parent, const QString& caption, const QString& folder,
-                                  const QString& filter) {
+                                  const QString& filter, FileKind kind) {
     Shown s;
     s.kind = Kind::OpenFile;
     s.text = caption;
     s.folder = folder;
     s.filter = filter;
+    s.fileKind = kind;
     s.parent = parent;
     record(s);
     return nextFile();
@@ -138,12 +139,14 @@ void ScriptedPrompts::queueFiles(const QStringList& paths) {
 }
 
 QStringList ScriptedPrompts::openFiles(QWidget* parent, const QString& caption,
-                                       const QString& folder, const QString& filter) {
+                                       const QString& folder, const QString& filter,
+                                       FileKind kind) {
     Shown s;
     s.kind = Kind::OpenFiles;
     s.text = caption;
     s.folder = folder;
     s.filter = filter;
+    s.fileKind = kind;
     s.parent = parent;
     record(s);
     if (fileLists_.empty()) {
@@ -156,12 +159,13 @@ QStringList ScriptedPrompts::openFiles(QWidget* parent, const QString& caption,
 }
 
 QString ScriptedPrompts::saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                                  const QString& filter) {
+                                  const QString& filter, FileKind kind) {
     Shown s;
     s.kind = Kind::SaveFile;
     s.text = caption;
     s.folder = folder;
     s.filter = filter;
+    s.fileKind = kind;
     s.parent = parent;
     record(s);
     return nextFile();

@@ -32,6 +32,7 @@ public:
         QStringList buttonTexts;              // Choose only
         QString folder;                       // file dialogs: initial folder
         QString filter;                       // file dialogs
+        FileKind fileKind = FileKind::Shows;  // file dialogs
         QString initial;                      // Text only
         QString details;                      // Message only: the box's detailed text
         bool parentOnTop = false;             // whether the parent's window stayed on top meanwhile
@@ -67,11 +68,11 @@ public:
     int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QStringList& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override;
+                     const QString& filter, FileKind kind) override;
     QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
-                          const QString& filter) override;
+                          const QString& filter, FileKind kind) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override;
+                     const QString& filter, FileKind kind) override;
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,
                                       const QString& initial) override;
 

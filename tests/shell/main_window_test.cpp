@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -237,6 +238,23 @@ TEST_F(MainWindowTest, MovesRefitAndDropsReachTheGeneralPlayer) {
     general.calls.clear();
     EXPECT_TRUE(dropOnWindow());
     EXPECT_EQ(general.calls, (QStringList{"drop /m/a.mp3;/m/歌 b.wma"}));
+}
+
+// A browser shows a line break as a space, also between two Chinese characters ("不 会"):
+// the manual breaks lines only between tags.
+TEST(ManualTest, BreaksLinesOnlyBetweenTags) {
+    QFile page(MainWindow::helpPagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QString body = text.mid(text.indexOf("<body>"));
+    ASSERT_GT(body.size(), 1000);
+    static const QRegularExpression kBreakInText(QStringLiteral("[^>\\s]\\s*\\n|\\n\\s*[^<\\s]"));
+    QRegularExpressionMatchIterator it = kBreakInText.globalMatch(body);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        ADD_FAILURE() << "line break in text: "
+                      << body.mid(std::max<qsizetype>(0, m.capturedStart() - 20), 40).toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
