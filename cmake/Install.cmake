@@ -9,6 +9,7 @@ set(OVAX_XDG ${OVAX_SOURCE_DIR}/assets/xdg)
 
 # The per-user association written from a build folder fills the same templates at run time.
 set(EXEC ovax-player)
+set(TRYEXEC ovax-player)
 set(APP_ID ${OVAX_APP_ID})
 configure_file(${OVAX_XDG}/ovax-player.desktop.in ${OVAX_INSTALL_GEN}/${OVAX_APP_ID}.desktop @ONLY)
 configure_file(${OVAX_XDG}/ovax-show.xml ${OVAX_INSTALL_GEN}/${OVAX_APP_ID}.xml @ONLY)
@@ -16,6 +17,10 @@ configure_file(${OVAX_XDG}/metainfo.xml.in ${OVAX_INSTALL_GEN}/${OVAX_APP_ID}.me
 install(FILES ${OVAX_INSTALL_GEN}/${OVAX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${OVAX_INSTALL_GEN}/${OVAX_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${OVAX_INSTALL_GEN}/${OVAX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The screenshots named in the AppStream data, as scripts/take_screenshots.sh took them.
+install(DIRECTORY ${OVAX_SOURCE_DIR}/assets/screenshots/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/ovax-player/screenshots FILES_MATCHING PATTERN "*.png")
 
 # Icons: the drawing itself, and PNGs rendered from it for the fixed sizes.
 set(OVAX_ICON_SVG ${OVAX_SOURCE_DIR}/assets/shell/ovax-player.svg)

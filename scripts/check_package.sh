@@ -19,6 +19,9 @@ expected=(
   usr/share/man/man1/ovax-player.1.gz usr/share/man/man1/ovx.1.gz
   usr/share/bash-completion/completions/ovx
   usr/share/ovax-player/help/index.html
+  usr/share/ovax-player/screenshots/player.png
+  usr/share/ovax-player/screenshots/editor.png
+  usr/share/ovax-player/screenshots/general.png
   usr/share/doc/ovax-media-player/copyright
   usr/share/doc/ovax-media-player/changelog.Debian.gz
 )

@@ -32,15 +32,15 @@ int EditorChoose(QWidget* window, const QString& text, const QString& title,
 }
 
 QString EditorOpenFile(QWidget* window, const QString& caption, const QString& folder,
-                       const QString& filter) {
+                       const QString& filter, ui::FileKind kind) {
     ui::OnTopPause pause(window);
-    return ui::prompts().openFile(window, caption, folder, filter);
+    return ui::prompts().openFile(window, caption, folder, filter, kind);
 }
 
 QString EditorSaveFile(QWidget* window, const QString& caption, const QString& folder,
-                       const QString& filter) {
+                       const QString& filter, ui::FileKind kind) {
     ui::OnTopPause pause(window);
-    return ui::prompts().saveFile(window, caption, folder, filter);
+    return ui::prompts().saveFile(window, caption, folder, filter, kind);
 }
 
 std::optional<QString> EditorPromptText(QWidget* window, const QString& text, const QString& title,

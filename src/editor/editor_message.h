@@ -21,9 +21,9 @@ int EditorChoose(QWidget* window, const QString& text, const QString& title,
 
 // The file dialogs and the number prompt, paused the same way.
 QString EditorOpenFile(QWidget* window, const QString& caption, const QString& folder,
-                       const QString& filter);
+                       const QString& filter, ui::FileKind kind);
 QString EditorSaveFile(QWidget* window, const QString& caption, const QString& folder,
-                       const QString& filter);
+                       const QString& filter, ui::FileKind kind);
 std::optional<QString> EditorPromptText(QWidget* window, const QString& text, const QString& title,
                                         const QString& initial);
 

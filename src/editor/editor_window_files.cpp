@@ -103,8 +103,8 @@ void EditorWindow::openShow() {
     if (importing_ || refuseWhileNewShowPending() || !settleUnsavedChanges()) {
         return;
     }
-    const QString chosen =
-        EditorOpenFile(this, texts::kOpenDialogCaption, dataFolder_, texts::kFileFilter);
+    const QString chosen = EditorOpenFile(this, texts::kOpenDialogCaption, dataFolder_,
+                                          texts::kFileFilter, ui::FileKind::Shows);
     if (chosen.isEmpty() || !takeEditedFile(QFileInfo(chosen).absoluteFilePath())) {
         return;
     }
@@ -171,8 +171,8 @@ bool EditorWindow::saveShowAs() {
         return false;
     }
     grid_->commitInPlaceEdit();
-    const QString name =
-        EditorSaveFile(this, texts::kSaveDialogCaption, dataFolder_, texts::kFileFilter);
+    const QString name = EditorSaveFile(this, texts::kSaveDialogCaption, dataFolder_,
+                                        texts::kFileFilter, ui::FileKind::Shows);
     if (name.isEmpty()) {
         return false;
     }

@@ -183,6 +183,7 @@ void RowEditorDialog::buildControls() {
     chooseButton_->setIconSize(QSize(16, 16));
     chooseButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     chooseButton_->setGeometry(kLeftField + 241 + 6, lineY(1) - 1, 24, 24);
+    chooseButton_->setToolTip(texts::kChooseFileTip);
     connect(chooseButton_, &QToolButton::clicked, this, &RowEditorDialog::chooseFile);
 
     caption(this, QStringLiteral("播放提示："), kLeftCaption, lineY(2), kCaptionWidth);
@@ -203,6 +204,8 @@ void RowEditorDialog::buildControls() {
     takeEndButton_ =
         pushButton(this, "按钮5", QStringLiteral("~"),
                    QRect(kRightField + kPointWidth + 2, lineY(4), kPointButtonWidth, kLineHeight));
+    takeStartButton_->setToolTip(texts::kTakeStartTip);
+    takeEndButton_->setToolTip(texts::kTakeEndTip);
     connect(takeStartButton_, &QPushButton::clicked, this, &RowEditorDialog::takeStartPoint);
     connect(takeEndButton_, &QPushButton::clicked, this, &RowEditorDialog::takeEndPoint);
 
@@ -340,9 +343,10 @@ void RowEditorDialog::applyToAll() {
 // Another file changes the song and its duration; the play settings in the boxes stay as
 // the user left them.
 void RowEditorDialog::chooseFile() {
-    const QString path = EditorOpenFile(
-        this, texts::kOpenDialogCaption,
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), audioFilter());
+    const QString path =
+        EditorOpenFile(this, texts::kOpenDialogCaption,
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       audioFilter(), ui::FileKind::Songs);
     if (path.isEmpty() || path == song_->text()) {
         return;
     }

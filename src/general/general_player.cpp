@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include "audio/audio_channel.h"
 #include "audio/song_probe.h"
 #include "general/gridfile/grid_file.h"
+#include "general/media_component.h"
 #include "general/media_duration.h"
 #include "general/media_player_host.h"
 #include "general/play_order.h"
@@ -106,12 +109,17 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host,
 
     connect(grid_, &QTableWidget::cellDoubleClicked, order_, &PlayOrder::StartSelected);
     connect(save_, &QAbstractButton::clicked, this, &GeneralPlayer::savePlaylist);
+    connect(grid_, &PlaylistGrid::addFilesRequested, this, &GeneralPlayer::addFiles);
     connect(up_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveUp);
     connect(down_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveDown);
     connect(clear_, &QAbstractButton::clicked, grid_, &PlaylistGrid::clearList);
 }
 
-GeneralPlayer::~GeneralPlayer() = default;
+GeneralPlayer::~GeneralPlayer() {
+    if (warmUp_.joinable()) {
+        warmUp_.join();
+    }
+}
 
 QString GeneralPlayer::playlistPath() {
     return ui::DataFolder() + QStringLiteral("/") + texts::kPlaylistFileName;
@@ -129,6 +137,7 @@ void GeneralPlayer::loadPlaylist() {
     if (grid_->hasUnsavedEdits()) {
         return;
     }
+    playlistFileRead_ = true;
     // No file yet leaves the grid as it was, silently. A file that does not load is refused
     // with a message that says why, and is kept aside, so that no Save writes over it.
     const QString path = playlistPath();
@@ -182,7 +191,29 @@ void GeneralPlayer::writePlaylistHeader() {
     grid_->writeHeader();
 }
 
+void GeneralPlayer::prepareHostedPlayer() {
+    if (hostedPlayerOpened_ || warmUp_.joinable()) {
+        return;
+    }
+    // Asked here: the windowing system's OpenGL support is set up on the UI thread.
+    const bool graphics = QOpenGLContext::supportsThreadedOpenGL();
+    warmUp_ = std::thread([this, graphics] {
+        warmUpMediaLibrary(graphics);
+        // Back on the UI thread; dropped if the player has gone meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hostedPlayerOpened_) {
+                    host_.prepare(window_);
+                }
+                emit hostedPlayerPrepared();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void GeneralPlayer::openHostedPlayer(QWidget* window) {
+    hostedPlayerOpened_ = true;
     host_.create(window, kHostPlace.x(), kHostPlace.y(), kHostPlace.width(), kHostPlace.height(),
                  0);
     host_.volume(100);
@@ -225,18 +256,44 @@ QString GeneralPlayer::audioDuration(const QString& path) {
     return QString::fromStdString(audio::LengthText(length));
 }
 
-void GeneralPlayer::filesDropped(const QStringList& paths) {
-    if (dropping_) {
-        return;
-    }
-    DropScope scope(dropping_, hooks_.blockClose);
+DropMeasures GeneralPlayer::measures() {
     DropMeasures measures;
     measures.mediaDuration = [](const QString& path) {
         return QString::fromStdString(audio::TimeText(mediaDurationSeconds(path)));
     };
     measures.audioDuration = [this](const QString& path) { return audioDuration(path); };
     measures.letEventsRun = [] { QCoreApplication::processEvents(); };
-    DropOnPlaylist(*grid_, paths, measures);
+    return measures;
+}
+
+void GeneralPlayer::filesDropped(const QStringList& paths) {
+    if (dropping_) {
+        return;
+    }
+    DropScope scope(dropping_, hooks_.blockClose);
+    DropOnPlaylist(*grid_, paths, measures());
+}
+
+void GeneralPlayer::addFiles() {
+    if (dropping_) {
+        return;
+    }
+    const QStringList files =
+        ui::prompts().openFiles(window_, texts::kAddFilesCaption,
+                                QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
+                                texts::kAddFilesFilter, ui::FileKind::Songs);
+    if (files.isEmpty()) {
+        return;
+    }
+    DropScope scope(dropping_, hooks_.blockClose);
+    AppendToPlaylist(*grid_, files, measures());
+}
+
+void GeneralPlayer::keepPlaylist() {
+    if (!playlistFileRead_ || !grid_->hasUnsavedEdits() || unreadFileInPlace_) {
+        return;
+    }
+    grid_->save(playlistPath());
 }
 
 void GeneralPlayer::savePlaylist() {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QComboBox;
 class QLabel;
@@ -28,6 +29,7 @@ enum class Icon;
 
 namespace ovax::general {
 
+struct DropMeasures;
 class MediaPlayerHost;
 class PlaylistGrid;
 class PlayOrder;
@@ -67,6 +69,10 @@ public:
     void loadPlaylist();
     void writePlaylistHeader();
     void openHostedPlayer(QWidget* window);
+    // Makes the first switch to the general tab quick: loads the media component's library
+    // and media framework on a thread of its own, then makes the component hidden on the
+    // main window for the switch to place. Once, and only before the first switch.
+    void prepareHostedPlayer();
     void closeHostedPlayer();
     // RefitHostedPlayer: the component to 500 x 400 and straight back to 555 x 420.
     void refitHostedPlayer();
@@ -76,11 +82,23 @@ public:
     void filesDropped(const QStringList& paths);
     bool isDropping() const { return dropping_; }
 
+signals:
+    // The component for the first switch is made (or cannot be: the library is missing).
+    void hostedPlayerPrepared();
+
+public:
     // 保存按钮: says whether the list was saved, and when not, why.
     void savePlaylist();
+    // At the program's end, silently: a list changed since it was last saved or loaded is
+    // saved (the file is replaced whole or not at all), never over a playlist file that did
+    // not load and could not be kept aside, and never before the file was read once.
+    void keepPlaylist();
+    // "添加文件…": several files chosen in a file dialog, appended with their durations.
+    void addFiles();
 
 private:
     QString audioDuration(const QString& path);
+    DropMeasures measures();
     void tell(const QString& text, const QString& title, ui::Icon icon);
     // Moves a playlist file that did not load aside; the sentence that says where, or why not.
     QString keepPlaylistAside(const QString& path);
@@ -99,6 +117,9 @@ private:
     std::unique_ptr<PlayOrderMedia> media_;
     PlayOrder* order_;
     bool dropping_ = false;
+    bool hostedPlayerOpened_ = false;
+    bool playlistFileRead_ = false;  // Load has run (whatever it found)
+    std::thread warmUp_;
     // Size and time of a playlist file refused and left in place, told once.
     QString refusedFile_;
     // The playlist file did not load and could not be kept aside: Save must not replace it.

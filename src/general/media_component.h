@@ -42,16 +42,27 @@ protected:
 // What the library offers, under the names below.
 using MakeMediaComponent = MediaComponent* (*)(QWidget* parent);
 using MeasureMediaSeconds = int (*)(const QString& path);
+// Loads and starts what the first component needs and a thread other than the UI thread
+// may do: the media framework's plug-ins and registry and, when graphics is true, the
+// graphics driver its video output draws with (only where the windowing system allows
+// OpenGL contexts on other threads, which the UI thread asks first). Safe on any thread.
+using WarmUpMedia = void (*)(bool graphics);
 #define OVAX_MEDIA_MAKE_COMPONENT "ovax_media_make_component"
 #define OVAX_MEDIA_MEASURE_SECONDS "ovax_media_measure_seconds"
+#define OVAX_MEDIA_WARM_UP "ovax_media_warm_up"
 
 struct MediaLibrary {
     MakeMediaComponent makeComponent;
     MeasureMediaSeconds measureSeconds;
+    WarmUpMedia warmUp;
 };
 
 // The library, loaded at the first call from the program's lib/ovax-player/plugins folder
 // (beside bin/); nullptr when it cannot be loaded, which is reported once on the error output.
 const MediaLibrary* mediaLibrary();
+
+// Loads the library and runs its warm-up: for a thread of its own, so that the first
+// component is made without the UI thread waiting for libraries and plug-ins.
+void warmUpMediaLibrary(bool graphics);
 
 }  // namespace ovax::general

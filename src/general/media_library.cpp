@@ -28,7 +28,8 @@ std::optional<MediaLibrary> load() {
     }
     MediaLibrary library{
         reinterpret_cast<MakeMediaComponent>(::dlsym(handle, OVAX_MEDIA_MAKE_COMPONENT)),
-        reinterpret_cast<MeasureMediaSeconds>(::dlsym(handle, OVAX_MEDIA_MEASURE_SECONDS))};
+        reinterpret_cast<MeasureMediaSeconds>(::dlsym(handle, OVAX_MEDIA_MEASURE_SECONDS)),
+        reinterpret_cast<WarmUpMedia>(::dlsym(handle, OVAX_MEDIA_WARM_UP))};
     if (library.makeComponent == nullptr || library.measureSeconds == nullptr) {
         std::fprintf(stderr, "ovax: the media component %s lacks its functions\n",
                      ui::fileSystemPath(path).c_str());
@@ -42,6 +43,12 @@ std::optional<MediaLibrary> load() {
 const MediaLibrary* mediaLibrary() {
     static const std::optional<MediaLibrary> library = load();
     return library ? &*library : nullptr;
+}
+
+void warmUpMediaLibrary(bool graphics) {
+    if (const MediaLibrary* library = mediaLibrary(); library && library->warmUp) {
+        library->warmUp(graphics);
+    }
 }
 
 int mediaDurationSeconds(const QString& path) {

@@ -15,15 +15,41 @@ QWidget* MediaPlayerHost::create(QWidget* parent, int left, int top, int width, 
                                  int /*childId*/) {
     // A second Create would otherwise leave the first component behind, still playing.
     close();
-    const MediaLibrary* library = mediaLibrary();
-    if (parent == nullptr || library == nullptr) {
+    if (parent == nullptr) {
         return nullptr;
     }
-    component_ = library->makeComponent(parent);
-    widget_ = component_->widget();
+    if (spareWidget_ && spareWidget_->parentWidget() == parent) {
+        component_ = spare_;
+        widget_ = spareWidget_;
+    } else {
+        if (spareWidget_) {
+            spareWidget_->deleteLater();
+        }
+        const MediaLibrary* library = mediaLibrary();
+        if (library == nullptr) {
+            return nullptr;
+        }
+        component_ = library->makeComponent(parent);
+        widget_ = component_->widget();
+    }
+    spareWidget_.clear();
+    spare_ = nullptr;
     widget_->setGeometry(left, top, qMax(width, 0), qMax(height, 0));
     widget_->show();
     return widget_;
+}
+
+void MediaPlayerHost::prepare(QWidget* parent) {
+    if (parent == nullptr || live() || spareWidget_) {
+        return;
+    }
+    const MediaLibrary* library = mediaLibrary();
+    if (library == nullptr) {
+        return;
+    }
+    spare_ = library->makeComponent(parent);
+    spareWidget_ = spare_->widget();
+    spareWidget_->hide();
 }
 
 int MediaPlayerHost::width(std::optional<int> newWidth) {

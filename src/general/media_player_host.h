@@ -6,8 +6,8 @@
 // 0, false or an empty text and writes do nothing; nothing is ever raised.
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 class QWidget;
@@ -29,6 +29,11 @@ public:
     // The child id of the callers has no meaning for Qt widgets and is ignored.
     QWidget* create(QWidget* parent, int left = 0, int top = 0, int width = 400, int height = 300,
                     int childId = 0);
+    // Makes a component for parent ahead of time, hidden, so that the next Create for the
+    // same parent only places it. Nothing when a component is live or already prepared, or
+    // the library cannot be loaded.
+    void prepare(QWidget* parent);
+    bool prepared() const { return !spareWidget_.isNull(); }
     int width(std::optional<int> newWidth = std::nullopt);
     int height(std::optional<int> newHeight = std::nullopt);
     // Stops playback and removes the component; harmless when there is none.
@@ -61,6 +66,9 @@ private:
 
     QPointer<QWidget> widget_;
     MediaComponent* component_ = nullptr;
+    // A component made by prepare, not yet placed.
+    QPointer<QWidget> spareWidget_;
+    MediaComponent* spare_ = nullptr;
 };
 
 }  // namespace ovax::general

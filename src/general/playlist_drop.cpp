@@ -115,4 +115,13 @@ int DropOnPlaylist(PlaylistGrid& grid, const QStringList& items, const DropMeasu
     return writer.written();
 }
 
+int AppendToPlaylist(PlaylistGrid& grid, const QStringList& files, const DropMeasures& measures) {
+    DropWriter writer(grid, measures);
+    const QStringList playable = playableOf(files);
+    if (!playable.isEmpty()) {
+        writer.append(playable, false);
+    }
+    return writer.written();
+}
+
 }  // namespace ovax::general

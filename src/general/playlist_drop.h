@@ -27,5 +27,8 @@ struct DropMeasures {
 
 // Returns the number of rows written.
 int DropOnPlaylist(PlaylistGrid& grid, const QStringList& items, const DropMeasures& measures);
+// Files chosen with "添加文件…": the playable ones appended after the last filled row, as
+// several dropped files are, even when there is only one. Returns the number of rows written.
+int AppendToPlaylist(PlaylistGrid& grid, const QStringList& files, const DropMeasures& measures);
 
 }  // namespace ovax::general

@@ -143,6 +143,8 @@ PlaylistGrid::PlaylistGrid(QWidget* parent) : ui::Grid(kColumns, parent) {
     menu_->setTitle(texts::kMenu);
     menu_->addAction(texts::kInsertRow, this, &PlaylistGrid::insertRowAtCursor);
     menu_->addAction(texts::kDeleteRow, this, &PlaylistGrid::deleteCursorRow);
+    menu_->addSeparator();
+    menu_->addAction(texts::kAddFiles, this, &PlaylistGrid::addFilesRequested);
 
     settings_.defaultRowHeight = kRowHeight;
     settings_.defaultColumnWidth = kColumnWidth;
@@ -460,6 +462,24 @@ bool PlaylistGrid::load(const QString& path, GridFileProblem* problem) {
     fromModel(model);
     unsavedEdits_ = false;
     return true;
+}
+
+void PlaylistGrid::paintEvent(QPaintEvent* event) {
+    ui::Grid::paintEvent(event);
+    if (lastFilledRow() != 0) {
+        return;
+    }
+    // Over the empty rows, on a plate of its own so that cell lines and a selected row do
+    // not run through it: how a list is filled.
+    QPainter painter(viewport());
+    const QRect bounds = painter.fontMetrics().boundingRect(
+        viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, texts::kEmptyHint);
+    const QRect plate = bounds.adjusted(-8, -6, 8, 6);
+    painter.fillRect(plate, palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(plate.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(bounds, Qt::AlignCenter | Qt::TextWordWrap, texts::kEmptyHint);
 }
 
 void PlaylistGrid::mouseReleaseEvent(QMouseEvent* event) {

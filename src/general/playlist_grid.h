@@ -68,8 +68,13 @@ public:
 
     QMenu* contextMenu() const { return menu_; }
 
+signals:
+    // "添加文件…" chosen in the menu.
+    void addFilesRequested();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void trackEdits();

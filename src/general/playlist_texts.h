@@ -18,6 +18,13 @@ inline const QString kPlaylistFileName = QStringLiteral("播放列表.lst");
 inline const QString kMenu = QStringLiteral("右键");
 inline const QString kInsertRow = QStringLiteral("插入行");
 inline const QString kDeleteRow = QStringLiteral("删除行");
+inline const QString kAddFiles = QStringLiteral("添加文件…");
+inline const QString kAddFilesCaption = QStringLiteral("添加文件");
+inline const QString kAddFilesFilter =
+    QStringLiteral("音频和视频文件 (*.mp3 *.wma *.wav *.avi *.mid);;所有文件 (*)");
+// Drawn in the empty grid.
+inline const QString kEmptyHint =
+    QStringLiteral("把歌曲文件或文件夹\n拖到这里，\n或右键选择“添加文件…”");
 inline const QString kClearList = QStringLiteral("清空列表");
 inline const QString kModeLabel = QStringLiteral("模式");
 // 组合框1's items, in the order of their indexes.

@@ -237,8 +237,9 @@ void ShowLoader::openFromButton() {
         ResetPlayer();
     }
     panel_.grid()->setGridRowCount(1);
-    const QString path = ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"),
-                                                ui::DataFolder(), QStringLiteral("ovx文件|*.ovx"));
+    const QString path =
+        ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
+                               QStringLiteral("ovx文件|*.ovx"), ui::FileKind::Shows);
     openChosen(path);
 }
 

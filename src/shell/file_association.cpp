@@ -108,9 +108,25 @@ QString quoteExecArgument(const QString& argument) {
     return quoted;
 }
 
+namespace {
+
+// TryExec is a plain string value: the path as it is, with only the string escapes, so a
+// launcher hides the entry once the program at that path is gone.
+QString desktopStringValue(const QString& value) {
+    QString escaped = value;
+    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    escaped.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    escaped.replace(QStringLiteral("\t"), QStringLiteral("\\t"));
+    escaped.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+    return escaped;
+}
+
+}  // namespace
+
 QByteArray desktopEntryText(const QString& executablePath) {
     QString text =
         QString::fromUtf8(resource(QStringLiteral(":/shell/xdg/ovax-player.desktop.in")));
+    text.replace(QStringLiteral("@TRYEXEC@"), desktopStringValue(executablePath));
     text.replace(QStringLiteral("@EXEC@"), quoteExecArgument(executablePath));
     return withApplicationId(text.toUtf8());
 }

@@ -1,11 +1,18 @@
 #include "shell/general_player_side.h"
 
+#include <QTimer>
+
 #include "general/general_player.h"
 #include "player/player_controller.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 
 namespace ovax::shell {
+namespace {
+
+constexpr int kPrepareGeneralTabAfterMs = 1000;
+
+}  // namespace
 
 GeneralPlayerSide::GeneralPlayerSide(MainWindow& window, PlayerObjects& objects) : window_(window) {
     general::GeneralHooks hooks;
@@ -15,6 +22,10 @@ GeneralPlayerSide::GeneralPlayerSide(MainWindow& window, PlayerObjects& objects)
                                                        objects.showChannel(),
                                                        *window.playOrderTimer(), std::move(hooks));
     window_.setGeneralSide(this);
+    // Once the window is up and its start-up work done, the first switch to the general
+    // tab is prepared.
+    QTimer::singleShot(kPrepareGeneralTabAfterMs, player_.get(),
+                       &general::GeneralPlayer::prepareHostedPlayer);
 }
 
 GeneralPlayerSide::~GeneralPlayerSide() {
@@ -39,6 +50,10 @@ void GeneralPlayerSide::writePlaylistHeader() {
 
 void GeneralPlayerSide::refitHostedPlayer() {
     player_->refitHostedPlayer();
+}
+
+void GeneralPlayerSide::keepPlaylist() {
+    player_->keepPlaylist();
 }
 
 void GeneralPlayerSide::filesDropped(const QStringList& paths) {

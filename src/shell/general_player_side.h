@@ -30,6 +30,7 @@ public:
     void writePlaylistHeader() override;
     void refitHostedPlayer() override;
     void filesDropped(const QStringList& paths) override;
+    void keepPlaylist() override;
 
 private:
     MainWindow& window_;

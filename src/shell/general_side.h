@@ -29,6 +29,8 @@ public:
     virtual void refitHostedPlayer() = 0;
     // Files dropped on the main window while it is a drop target.
     virtual void filesDropped(const QStringList& paths) = 0;
+    // At the program's end: keeps the playlist for the next start.
+    virtual void keepPlaylist() {}
 };
 
 }  // namespace ovax::shell

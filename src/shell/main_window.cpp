@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -94,6 +95,10 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
         button->setMouseTracking(true);
         button->installEventFilter(this);
     }
+
+    // F1, as everywhere on the desktop: the manual.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
         if (!player_->mayEndMusic(QStringLiteral("正在播放。进入编辑器会停止播放，要停止吗？"),
@@ -189,8 +194,9 @@ QUrl MainWindow::helpUrl() const {
 }
 
 void MainWindow::openHelp() {
-    if (openUrl_) {
-        openUrl_(helpUrl());
+    if (openUrl_ && !openUrl_(helpUrl())) {
+        ui::prompts().message(this, texts::kHelpNotOpened + QLatin1Char('\n') + helpPagePath(),
+                              texts::kHelpNotOpenedTitle, ui::Icon::Information);
     }
 }
 
@@ -232,6 +238,7 @@ void MainWindow::shutDown() {
     shutDownDone_ = true;
     if (general_) {
         general_->closeHostedPlayer();
+        general_->keepPlaylist();
     }
     setDropTarget(false);
     player_->shutDown();

@@ -1,27 +1,21 @@
 #include "shell/output_settings.h"
 
-#include <QSettings>
-
 #include "audio/output_route.h"
+#include "ui/program_settings.h"
 
 namespace ovax::shell {
 namespace {
 
 const QString kMainOutputKey = QStringLiteral("output/main");
 
-QSettings settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ovax"),
-                     QStringLiteral("ovax-player"));
-}
-
 }  // namespace
 
 QString savedMainOutput() {
-    return settings().value(kMainOutputKey).toString();
+    return ui::programSettings().value(kMainOutputKey).toString();
 }
 
 void saveMainOutput(const QString& name) {
-    QSettings file = settings();
+    QSettings file = ui::programSettings();
     if (name.isEmpty()) {
         file.remove(kMainOutputKey);
     } else {

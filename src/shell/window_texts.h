@@ -12,6 +12,10 @@ inline const QString kSlogan = QStringLiteral("是您婚庆、礼仪、主持等
 inline const QString kCredits =
     QStringLiteral("Ovax Media Player 2.6 · 自由软件 · 使用说明：单击此处或右上角的帮助链接");
 inline const QString kHelpLink = QStringLiteral("本机帮助：使用说明");
+// No program could show the manual; its path follows on a line of its own.
+inline const QString kHelpNotOpened =
+    QStringLiteral("没有找到可以显示使用说明的浏览器。使用说明在这里，可以用任何浏览器打开：");
+inline const QString kHelpNotOpenedTitle = QStringLiteral("提示");
 
 inline const QString kStatusDedicated = QStringLiteral(
     " 双击行播放音乐、单击行显示文件信息、‘清除格式’按钮清除播放背景色、‘主持模式’按钮平滑降低音量"

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "ui/last_folders.h"
+
 class QWidget;
 
 namespace ovax::ui {
@@ -35,11 +37,15 @@ public:
     // the index of the button chosen, or -1 when the box was closed.
     virtual int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
                        const QStringList& buttons) = 0;
-    // File dialogs: the chosen path, or an empty string when cancelled.
+    // File dialogs: the chosen path, or an empty string when cancelled. A dialog starts in
+    // the folder last used for files of its kind (see last_folders.h), else in folder.
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                             const QString& filter) = 0;
+                             const QString& filter, FileKind kind) = 0;
+    // Several files at once: the chosen paths, or an empty list when cancelled.
+    virtual QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter, FileKind kind) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                             const QString& filter) = 0;
+                             const QString& filter, FileKind kind) = 0;
     // A text prompt (the number prompt): the entered text, or nothing when cancelled.
     virtual std::optional<QString> promptText(QWidget* parent, const QString& text,
                                               const QString& title, const QString& initial) = 0;

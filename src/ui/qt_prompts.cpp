@@ -1,12 +1,15 @@
 // The Qt implementation of Prompts: real message boxes, file dialogs and input dialogs.
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include "storage/repair_copy.h"
+#include "ui/box_width.h"
 #include "ui/dialog_path.h"
+#include "ui/file_dialog_setup.h"
 #include "ui/file_path.h"
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
@@ -20,23 +23,38 @@ class ByteNameFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    QString chosenPath() const {
-        return mended_.isEmpty() ? mendDialogPath(selectedFiles().value(0)) : mended_;
+    QStringList chosenPaths() const {
+        if (!mended_.isEmpty()) {
+            return mended_;
+        }
+        QStringList paths;
+        for (const QString& shown : selectedFiles()) {
+            paths << mendDialogPath(shown);
+        }
+        return paths;
     }
 
     void accept() override {
-        const QString shown = selectedFiles().value(0);
-        const QString mended = mendDialogPath(shown);
-        if (fileMode() == QFileDialog::ExistingFile && mended != shown && pathExists(mended)) {
-            mended_ = mended;
-            QDialog::accept();
-            return;
+        if (fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles) {
+            QStringList mended;
+            bool changed = false;
+            bool allThere = true;
+            for (const QString& shown : selectedFiles()) {
+                mended << mendDialogPath(shown);
+                changed = changed || mended.constLast() != shown;
+                allThere = allThere && pathExists(mended.constLast());
+            }
+            if (changed && allThere) {
+                mended_ = mended;
+                QDialog::accept();
+                return;
+            }
         }
         QFileDialog::accept();
     }
 
 private:
-    QString mended_;
+    QStringList mended_;
 };
 
 QMessageBox::Icon boxIcon(Icon icon) {
@@ -96,12 +114,49 @@ QString singleExtension(const QString& qtFilterText) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// A window manager draws the title between the frame's icon and its three buttons, and a
+// box as narrow as its short text ("保存成功", 121 pixels) leaves the title no room: it
+// showed as "...". The box is made wide enough for its title beside them.
+void keepTitleReadable(QMessageBox& box) {
+    const int wanted = messageBoxWidthForTitle(box.windowTitle(), box.font());
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // A box without an owner (those of start-up) stays on top: another copy of the program may
 // hold its window on top of the others, and the box must not open behind it.
 void keepOwnerlessBoxInFront(QWidget& box) {
     if (!box.parentWidget()) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
+}
+
+// The chosen files, or none when the dialog was cancelled; the folder of a choice is where
+// the next dialog of its kind starts.
+QStringList runFileDialog(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter, FileKind kind, QFileDialog::FileMode mode,
+                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
+    ChineseFileTypes types;
+    ByteNameFileDialog dialog(parent, caption, startFolder(kind, folder), qtFilter(filter));
+    prepareFileDialog(dialog, types);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    // A save dialog adds the file type's extension to a typed name before it asks about
+    // replacing a file, so its question is about the file that will be written.
+    if (accept == QFileDialog::AcceptSave) {
+        dialog.setDefaultSuffix(singleExtension(qtFilter(filter)));
+    }
+    const QStringList chosen =
+        dialog.exec() == QDialog::Accepted ? dialog.chosenPaths() : QStringList();
+    if (chosen.isEmpty()) {
+        return {};
+    }
+    rememberFolderOf(kind, chosen.constFirst());
+    return chosen;
 }
 
 class QtPrompts final : public Prompts {
@@ -115,6 +170,7 @@ public:
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
         keepOwnerlessBoxInFront(box);
+        keepTitleReadable(box);
         if (!details.isEmpty()) {
             box.setDetailedText(details);
         }
@@ -126,6 +182,7 @@ public:
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
         keepOwnerlessBoxInFront(box);
+        keepTitleReadable(box);
         for (Answer a : buttons) {
             box.addButton(boxButton(a));
         }
@@ -146,6 +203,7 @@ public:
         OnTopPause pause(parent);
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
         keepOwnerlessBoxInFront(box);
+        keepTitleReadable(box);
         QList<QAbstractButton*> added;
         for (const QString& label : buttons) {
             QPushButton* button = box.addButton(
@@ -160,25 +218,24 @@ public:
     }
 
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override {
+                     const QString& filter, FileKind kind) override {
         OnTopPause pause(parent);
-        ByteNameFileDialog dialog(parent, caption, folder, qtFilter(filter));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        return dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::ExistingFile)
+            .value(0);
+    }
+
+    QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter, FileKind kind) override {
+        OnTopPause pause(parent);
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::ExistingFiles);
     }
 
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override {
+                     const QString& filter, FileKind kind) override {
         OnTopPause pause(parent);
-        ByteNameFileDialog dialog(parent, caption, folder, qtFilter(filter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        // The dialog adds the file type's extension to a typed name before it asks about
-        // replacing a file, so its question is about the file that will be written.
-        dialog.setDefaultSuffix(singleExtension(qtFilter(filter)));
-        if (dialog.exec() != QDialog::Accepted) {
-            return {};
-        }
-        return dialog.chosenPath();
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::AnyFile,
+                             QFileDialog::AcceptSave)
+            .value(0);
     }
 
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,

@@ -40,6 +40,7 @@ void ScriptedPrompts::clear() {
     answers_.clear();
     choices_.clear();
     files_.clear();
+    fileLists_.clear();
     texts_.clear();
     unanswered_ = 0;
 }
@@ -121,24 +122,50 @@ QString ScriptedPrompts::nextFile() {
 }
 
 QString ScriptedPrompts::openFile(QWidget* parent, const QString& caption, const QString& folder,
-                                  const QString& filter) {
+                                  const QString& filter, FileKind kind) {
     Shown s;
     s.kind = Kind::OpenFile;
     s.text = caption;
     s.folder = folder;
     s.filter = filter;
+    s.fileKind = kind;
     s.parent = parent;
     record(s);
     return nextFile();
 }
 
+void ScriptedPrompts::queueFiles(const QStringList& paths) {
+    fileLists_.push_back(paths);
+}
+
+QStringList ScriptedPrompts::openFiles(QWidget* parent, const QString& caption,
+                                       const QString& folder, const QString& filter,
+                                       FileKind kind) {
+    Shown s;
+    s.kind = Kind::OpenFiles;
+    s.text = caption;
+    s.folder = folder;
+    s.filter = filter;
+    s.fileKind = kind;
+    s.parent = parent;
+    record(s);
+    if (fileLists_.empty()) {
+        ++unanswered_;
+        return {};
+    }
+    QStringList paths = fileLists_.front();
+    fileLists_.pop_front();
+    return paths;
+}
+
 QString ScriptedPrompts::saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                                  const QString& filter) {
+                                  const QString& filter, FileKind kind) {
     Shown s;
     s.kind = Kind::SaveFile;
     s.text = caption;
     s.folder = folder;
     s.filter = filter;
+    s.fileKind = kind;
     s.parent = parent;
     record(s);
     return nextFile();

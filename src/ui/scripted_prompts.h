@@ -20,7 +20,7 @@ namespace ovax::ui {
 
 class ScriptedPrompts final : public Prompts {
 public:
-    enum class Kind { Message, Ask, Choose, OpenFile, SaveFile, Text };
+    enum class Kind { Message, Ask, Choose, OpenFile, OpenFiles, SaveFile, Text };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -32,6 +32,7 @@ public:
         QStringList buttonTexts;              // Choose only
         QString folder;                       // file dialogs: initial folder
         QString filter;                       // file dialogs
+        FileKind fileKind = FileKind::Shows;  // file dialogs
         QString initial;                      // Text only
         QString details;                      // Message only: the box's detailed text
         bool parentOnTop = false;             // whether the parent's window stayed on top meanwhile
@@ -46,6 +47,7 @@ public:
     void queueAnswer(Answer answer);              // for ask()
     void queueChoice(int index);                  // for choose(); -1 = closed
     void queueFile(const QString& path);          // for openFile()/saveFile(); "" = cancel
+    void queueFiles(const QStringList& paths);    // for openFiles(); {} = cancel
     void queueText(std::optional<QString> text);  // for promptText(); nullopt = cancel
 
     const QList<Shown>& shown() const { return shown_; }
@@ -66,9 +68,11 @@ public:
     int choose(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QStringList& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override;
+                     const QString& filter, FileKind kind) override;
+    QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter, FileKind kind) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override;
+                     const QString& filter, FileKind kind) override;
     std::optional<QString> promptText(QWidget* parent, const QString& text, const QString& title,
                                       const QString& initial) override;
 
@@ -82,6 +86,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<int> choices_;
     std::deque<QString> files_;
+    std::deque<QStringList> fileLists_;
     std::deque<std::optional<QString>> texts_;
     int unanswered_ = 0;
 };

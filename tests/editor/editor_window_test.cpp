@@ -188,6 +188,7 @@ TEST_F(EditorTest, OpenFillsTheGridFromTheFile) {
     ASSERT_EQ(prompts_.shown().size(), 1);
     EXPECT_EQ(prompts_.shown()[0].kind, Kind::OpenFile);
     EXPECT_EQ(prompts_.shown()[0].folder, dataFolder());
+    EXPECT_EQ(prompts_.shown()[0].fileKind, ui::FileKind::Shows);
     EXPECT_EQ(prompts_.shown()[0].filter, "ovx文件 (*.ovx)");
     EXPECT_EQ(w.windowTitle(), "新建 " + path);
     EXPECT_EQ(w.filePath(), path);

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -154,6 +156,18 @@ TEST_F(RowEditorTest, OpensWithItsControlsTheCatalogueAndTheCurrentRow) {
     EXPECT_EQ(control<QAbstractButton>("按钮3")->text(), "6");
     EXPECT_EQ(control<QAbstractButton>("按钮4")->text(), "~");
     EXPECT_EQ(control<QAbstractButton>("按钮5")->text(), "~");
+    // A button whose face shows no words (a picture, "~") says in a tooltip what it does.
+    int wordless = 0;
+    for (auto* button : d.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool iconOnly =
+            qobject_cast<QToolButton*>(button) &&
+            static_cast<QToolButton*>(button)->toolButtonStyle() == Qt::ToolButtonIconOnly;
+        if (iconOnly || !button->text().contains(QRegularExpression("\\p{Han}"))) {
+            ++wordless;
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(wordless, 3);
 
     EXPECT_TRUE(QFile::exists(pathIn("connection.set")));
     auto* segments = control<QComboBox>("环节名称组合框");
@@ -342,6 +356,7 @@ TEST_F(RowEditorTest, ChoosingAFile) {
     EXPECT_EQ(dialogShown.kind, ui::ScriptedPrompts::Kind::OpenFile);
     EXPECT_EQ(dialogShown.folder,
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(dialogShown.fileKind, ui::FileKind::Songs);
     // The shows' own filter first, as it always read; then every format that plays, in
     // either case.
     const QStringList filters = dialogShown.filter.split('|');

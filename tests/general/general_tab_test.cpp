@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -440,6 +442,88 @@ TEST_F(GeneralTabTest, APlaylistThatDoesNotLoadAndCannotMoveIsNotSavedOver) {
     const QStringList aside = keptAside();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(bytesOf(aside[0]), damaged);
+    QFile::remove(aside[0]);
+}
+
+TEST_F(GeneralTabTest, AddFilesFromTheMenuAppendsEvenASingleFile) {
+    showGeneralTab();
+    putSong(1, music_ + "/tune.mid");
+    grid().setCursor(1, 2);
+    QAction* add = nullptr;
+    for (QAction* action : grid().contextMenu()->actions()) {
+        if (action->text() == "添加文件…") {
+            add = action;
+        }
+    }
+    ASSERT_NE(add, nullptr);
+    // One file: appended after the last song, the song under the cursor stays.
+    prompts_.queueFiles({dir_->filePath("two.wav")});
+    add->trigger();
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].kind, ui::ScriptedPrompts::Kind::OpenFiles);
+    EXPECT_EQ(grid().cellText(1, kColumnName), "tune.mid");
+    EXPECT_EQ(grid().cellText(2, kColumnName), "two.wav");
+    EXPECT_EQ(grid().cellText(2, kColumnDuration), "00:01");  // 2 s by the engine's 177780
+    // Several, of which one is not playable; a cancelled dialog adds nothing.
+    prompts_.queueFiles(
+        {dir_->filePath("short.wav"), dir_->filePath("notes.txt"), music_ + "/long.wav"});
+    add->trigger();
+    EXPECT_EQ(grid().lastFilledRow(), 4);
+    EXPECT_EQ(grid().cellText(3, kColumnName), "short.wav");
+    EXPECT_EQ(grid().cellText(4, kColumnName), "long.wav");
+    EXPECT_EQ(grid().cellText(4, kColumnNumber), "4");
+    prompts_.queueFiles({});
+    add->trigger();
+    EXPECT_EQ(grid().lastFilledRow(), 4);
+}
+
+TEST_F(GeneralTabTest, TheListIsKeptAtTheEndAndComesBackAtTheNextStart) {
+    // Nothing changed: the end writes nothing.
+    showGeneralTab();
+    window_.shutDown();
+    EXPECT_FALSE(QFile::exists(GeneralPlayer::playlistPath()));
+    {
+        shell::PlayerObjects objects;
+        shell::MainWindow window{objects};
+        shell::GeneralPlayerSide side{window, objects};
+        window.show();
+        window.tabBar()->setCurrentIndex(1);
+        PlaylistGrid& list = *side.player().grid();
+        list.setCellText(1, kColumnPath, music_ + "/long.wav");
+        list.setCellText(1, kColumnName, "long.wav");
+        window.shutDown();
+        EXPECT_FALSE(list.hasUnsavedEdits());
+    }
+    ASSERT_TRUE(QFile::exists(GeneralPlayer::playlistPath()));
+    EXPECT_TRUE(prompts_.shown().isEmpty()) << "kept without a word";
+    // The next start shows it.
+    shell::PlayerObjects objects;
+    shell::MainWindow window{objects};
+    shell::GeneralPlayerSide side{window, objects};
+    window.show();
+    window.tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(side.player().grid()->cellText(1, kColumnName), "long.wav");
+    window.shutDown();
+}
+
+TEST_F(GeneralTabTest, TheEndNeverWritesOverAPlaylistThatDidNotLoad) {
+    const QByteArray damaged = QByteArray("EGRD") + QByteArray(600, '\x7f');
+    {
+        QFile file(GeneralPlayer::playlistPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    showGeneralTab();
+    putSong(1, music_ + "/long.wav");
+    window_.shutDown();
+    // The damaged file went aside on load; the list written at the end is a new file.
+    const QStringList aside = keptAside();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(bytesOf(aside[0]), damaged);
+    EXPECT_NE(bytesOf(GeneralPlayer::playlistPath()), damaged);
+    PlaylistGrid readBack;
+    EXPECT_TRUE(readBack.load(GeneralPlayer::playlistPath()));
+    EXPECT_EQ(readBack.cellText(1, kColumnName), "long.wav");
     QFile::remove(aside[0]);
 }
 

@@ -84,9 +84,12 @@ TEST(PlaylistGrid, AsDesignedWithHeaderWidthsAndMenu) {
     QMenu* menu = grid.contextMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->objectName(), QStringLiteral("右键"));
-    ASSERT_EQ(menu->actions().size(), 2);
+    // 插入行 and 删除行, then, after a separator, 添加文件….
+    ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("插入行"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("删除行"));
+    EXPECT_TRUE(menu->actions()[2]->isSeparator());
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("添加文件…"));
     // A right click on a row pops the menu up at the mouse, the row becoming the cursor row.
     fillSongs(grid, 3);
     grid.resize(237, 385);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -239,6 +240,23 @@ TEST_F(MainWindowTest, MovesRefitAndDropsReachTheGeneralPlayer) {
     EXPECT_EQ(general.calls, (QStringList{"drop /m/a.mp3;/m/歌 b.wma"}));
 }
 
+// A browser shows a line break as a space, also between two Chinese characters ("不 会"):
+// the manual breaks lines only between tags.
+TEST(ManualTest, BreaksLinesOnlyBetweenTags) {
+    QFile page(MainWindow::helpPagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QString body = text.mid(text.indexOf("<body>"));
+    ASSERT_GT(body.size(), 1000);
+    static const QRegularExpression kBreakInText(QStringLiteral("[^>\\s]\\s*\\n|\\n\\s*[^<\\s]"));
+    QRegularExpressionMatchIterator it = kBreakInText.globalMatch(body);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        ADD_FAILURE() << "line break in text: "
+                      << body.mid(std::max<qsizetype>(0, m.capturedStart() - 20), 40).toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
     EXPECT_TRUE(QFile::exists(MainWindow::helpPagePath()))
         << MainWindow::helpPagePath().toStdString();
@@ -255,6 +273,21 @@ TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
     QTest::mouseClick(control("透明标签2"), Qt::LeftButton);
     EXPECT_EQ(opened, (QList<QUrl>{window_.helpUrl(), window_.helpUrl()}));
     EXPECT_TRUE(opened[0].isLocalFile());
+    // F1 opens it as well.
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::keyClick(&window_, Qt::Key_F1);
+    EXPECT_EQ(opened.size(), 3);
+}
+
+TEST_F(MainWindowTest, HelpWithoutABrowserSaysWhereTheManualIs) {
+    ui::ScriptedPrompts prompts;
+    window_.setUrlOpener([](const QUrl&) { return false; });
+    window_.show();
+    emit control<QLabel>("超级链接框1")->linkActivated(window_.helpUrl().toString());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.shown()[0].text.endsWith("\n" + MainWindow::helpPagePath()));
+    EXPECT_EQ(prompts.shown()[0].title, "提示");
 }
 
 TEST_F(MainWindowTest, ShutdownClosesTheShowAndTheGeneralPlayerFirst) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -183,6 +184,8 @@ TEST(FileAssociationTest, RewritesOnlyWhatChanged) {
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QString entry = QString::fromUtf8(desktop.readAll());
     EXPECT_TRUE(entry.contains("\nExec=\"/opt/ovax/ovax-player\" -- %f\n"));
+    // A launcher hides the entry once the program it names is gone.
+    EXPECT_TRUE(entry.contains("\nTryExec=/opt/ovax/ovax-player\n"));
     EXPECT_TRUE(entry.contains("\nIcon=io.github.ovax.MediaPlayer\n"));
     EXPECT_TRUE(entry.contains("\nMimeType=application/x-ovax-show;\n"));
     QFile mime(paths.mimePackage);
@@ -282,6 +285,17 @@ TEST(FileAssociationTest, DesktopToolsAcceptTheFiles) {
     QFile globs(dir.filePath("mime/globs2"));
     ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
     EXPECT_TRUE(globs.readAll().contains("application/x-ovax-show:*.ovx"));
+    // A show without its extension is still known by its first four bytes.
+    QFile magic(dir.filePath("mime/magic"));
+    ASSERT_TRUE(magic.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        magic.readAll().contains(QByteArray("[50:application/x-ovax-show]\n>0=\0\x04WEDB\n", 39)));
+    // The name every desktop falls back to is English; Chinese desktops get their own.
+    const QString types = QString::fromUtf8(mimePackageText());
+    const QRegularExpression comment("<comment>([^<]*)</comment>");
+    ASSERT_TRUE(comment.match(types).hasMatch());
+    EXPECT_FALSE(comment.match(types).captured(1).contains(QRegularExpression("\\p{Han}")));
+    EXPECT_TRUE(types.contains(QRegularExpression("<comment xml:lang=\"zh_CN\">[^<]*\\p{Han}")));
 }
 
 // Qt's standard buttons and dialogs speak Chinese once its translations are in.

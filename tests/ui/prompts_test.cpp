@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "ui/file_path.h"
+#include "ui/box_width.h"
 #include "ui/qt_print.h"
 #include "ui/screen_probe.h"
 #include "ui/scripted_prompts.h"
@@ -34,13 +35,14 @@ TEST(ScriptedPromptsTest, AnswersFromItsQueuesAndRecordsWhatWasShown) {
     EXPECT_EQ(
         prompts().ask(nullptr, "要保存吗？", "提示", Icon::Question, {Answer::Yes, Answer::No}),
         Answer::No);
-    EXPECT_EQ(prompts().openFile(nullptr, "打开", "/data", "ovx文件|*.ovx"), "/tmp/a.ovx");
+    EXPECT_EQ(prompts().openFile(nullptr, "打开", "/data", "ovx文件|*.ovx", FileKind::Shows),
+              "/tmp/a.ovx");
     EXPECT_EQ(prompts().promptText(nullptr, "行号", "跳转", "1"), QStringLiteral("42"));
     EXPECT_EQ(scripted.unanswered(), 0);
 
     // Nothing queued: the cancel answers, counted.
     EXPECT_EQ(prompts().ask(nullptr, "?", "提示", Icon::Question, {Answer::Ok}), Answer::Cancel);
-    EXPECT_EQ(prompts().saveFile(nullptr, "保存", "/data", ""), QString());
+    EXPECT_EQ(prompts().saveFile(nullptr, "保存", "/data", "", FileKind::Shows), QString());
     EXPECT_EQ(prompts().promptText(nullptr, "?", "?", ""), std::nullopt);
     EXPECT_EQ(scripted.unanswered(), 3);
 
@@ -99,7 +101,9 @@ TEST(QtPromptsTest, WindowOnTopStepsBackWhileABoxShows) {
 
     onTopWhileShown = true;
     closeNextModal(&window, &onTopWhileShown);
-    EXPECT_EQ(prompts().openFile(&window, "打开", QDir::tempPath(), "ovx文件|*.ovx"), QString());
+    EXPECT_EQ(
+        prompts().openFile(&window, "打开", QDir::tempPath(), "ovx文件|*.ovx", FileKind::Shows),
+        QString());
     EXPECT_FALSE(onTopWhileShown);
     EXPECT_TRUE(staysOnTop(&window));
 }
@@ -160,7 +164,7 @@ TEST(QtPromptsTest, ASaveDialogAddsTheExtensionOfItsOnlyFileType) {
             dialog->reject();
         }
     });
-    prompts().saveFile(nullptr, "另存为", dir.path(), "ovx文件|*.ovx");
+    prompts().saveFile(nullptr, "另存为", dir.path(), "ovx文件|*.ovx", FileKind::Shows);
     EXPECT_EQ(seenSuffix, "ovx");
 }
 
@@ -192,11 +196,32 @@ TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
         }
     });
     poll.start(20);
-    const QString chosen = prompts().openFile(nullptr, "打开", dir.path(), "ovx文件|*.ovx");
+    const QString chosen = prompts().openFile(nullptr, "打开", dir.path(), "ovx文件|*.ovx", FileKind::Shows);
     poll.stop();
     EXPECT_FALSE(warned);
     EXPECT_EQ(chosen, dir.path() + "/婚礼.ovx");
     EXPECT_EQ(fileSystemPath(chosen), bytes.toStdString());
+}
+
+// "保存成功" made a box 121 pixels wide, and the window manager showed its title as "...".
+TEST(QtPromptsTest, AShortMessageLeavesItsTitleRoomBesideTheFrameButtons) {
+    const QFont font = QApplication::font();
+    EXPECT_EQ(messageBoxWidthForTitle("保存", font), 240);
+    const QString longTitle = "无法打开节目文件，请检查节目所在的文件夹是否还在";
+    EXPECT_GT(messageBoxWidthForTitle(longTitle, font),
+              QFontMetrics(font).horizontalAdvance(longTitle) + 100);
+
+    for (const char* title : {"保存", "信息"}) {
+        int width = 0;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        prompts().message(nullptr, " 保存成功", title, Icon::Information);
+        EXPECT_GE(width, messageBoxWidthForTitle(title, font)) << title;
+    }
 }
 
 TEST(QtPromptsTest, WindowNotOnTopStaysSo) {

@@ -4,7 +4,8 @@
 
 namespace ovax::general {
 int measureMediaSeconds(const QString& path);  // media_duration_probe.cpp
-}
+void warmUpMedia(bool graphics);               // media_warm_up.cpp
+}  // namespace ovax::general
 
 extern "C" {
 
@@ -15,6 +16,10 @@ __attribute__((visibility("default"))) ovax::general::MediaComponent* ovax_media
 
 __attribute__((visibility("default"))) int ovax_media_measure_seconds(const QString& path) {
     return ovax::general::measureMediaSeconds(path);
+}
+
+__attribute__((visibility("default"))) void ovax_media_warm_up(bool graphics) {
+    ovax::general::warmUpMedia(graphics);
 }
 
 }  // extern "C"
