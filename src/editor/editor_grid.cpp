@@ -121,7 +121,7 @@ void EditorGrid::layoutColumns() {
         }
         header->setText(QString::fromUtf8(kHeaders[c]));
         header->setTextAlignment(Qt::AlignCenter);
-        setColumnWidth(c, c == 3 ? std::max(0, width() - kFixedWidths) : kWidths[c]);
+        setColumnWidth(c, c == 3 ? std::max(kMinPathWidth, width() - kFixedWidths) : kWidths[c]);
     }
 }
 

@@ -14,6 +14,8 @@ class EditorGrid : public QTableWidget {
 public:
     static constexpr int kColumns = 12;
     static constexpr int kFixedWidths = 790;  // every column but 3, plus 20 pixels
+    // 文件位置 never narrower than this: in a narrow window the grid scrolls sideways.
+    static constexpr int kMinPathWidth = 200;
 
     explicit EditorGrid(QWidget* parent = nullptr);
 

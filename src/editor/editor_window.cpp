@@ -165,6 +165,24 @@ void EditorWindow::resizeEvent(QResizeEvent* event) {
     applySizeLayout();
 }
 
+void EditorWindow::placeToolbar(int windowWidth) {
+    // In a window narrower than the toolbar (a large scale on a small screen) the buttons
+    // move closer together and, where they must, narrow, so that every one stays in sight.
+    const int frameWidth = std::min(kFrameWidth, std::max(windowWidth - 2 * kButtonLefts[0], 0));
+    toolbar_->resize(frameWidth, kFrameHeight);
+    toolbar_->move((windowWidth - frameWidth) / 2, kFrameTop);
+    const int count = int(std::size(kButtonLefts));
+    const int room = frameWidth - 2 * kButtonLefts[0];
+    const int fullStep = kButtonLefts[1] - kButtonLefts[0];
+    const int step = room >= (count - 1) * fullStep + kButtonWidth ? fullStep : room / count;
+    const int buttonWidth = std::min(kButtonWidth, std::max(step - 4, 0));
+    int i = 0;
+    for (QPushButton* button : {newButton_, openButton_, saveButton_, saveAsButton_,
+                                catalogueButton_, insertButton_, deleteButton_}) {
+        button->setGeometry(kButtonLefts[0] + i++ * step, kButtonTop, buttonWidth, kButtonHeight);
+    }
+}
+
 void EditorWindow::applySizeLayout() {
     if (inSizeLayout_) {
         return;
@@ -180,7 +198,7 @@ void EditorWindow::applySizeLayout() {
     }
     const int w = width();
     const int h = height();
-    toolbar_->move((w - toolbar_->width()) / 2, kFrameTop);
+    placeToolbar(w);
     grid_->setGeometry(12, 75, w - 83, h - 135);
     const int upTop = grid_->height() / 2;
     upButton_->move(w - 67, upTop);

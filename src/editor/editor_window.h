@@ -86,6 +86,7 @@ protected:
 private:
     void buildControls();
     void readCatalogueNames();
+    void placeToolbar(int windowWidth);
     void applySizeLayout();
     void setCommandsEnabled(bool on);
     void restoreCommandStates();

@@ -1,5 +1,6 @@
 #include "general/general_player.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <thread>
 
 #include "audio/audio_channel.h"
 #include "audio/song_probe.h"
@@ -195,20 +197,32 @@ void GeneralPlayer::prepareHostedPlayer() {
     if (hostedPlayerOpened_ || warmUp_.joinable()) {
         return;
     }
+    // Not while a box or the editor waits for the user: the program may be ended from
+    // there at any moment, and its end waits for the warm-up.
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kPrepareRetryMs, this, &GeneralPlayer::prepareHostedPlayer);
+        return;
+    }
     // Asked here: the windowing system's OpenGL support is set up on the UI thread.
     const bool graphics = QOpenGLContext::supportsThreadedOpenGL();
     warmUp_ = std::thread([this, graphics] {
         warmUpMediaLibrary(graphics);
         // Back on the UI thread; dropped if the player has gone meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!hostedPlayerOpened_) {
-                    host_.prepare(window_);
-                }
-                emit hostedPlayerPrepared();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &GeneralPlayer::prepareOnUiThread, Qt::QueuedConnection);
+    });
+}
+
+void GeneralPlayer::prepareOnUiThread() {
+    // Two steps, each in a turn of the event loop of its own, so that timers and a playing
+    // show row's work come between them.
+    if (!hostedPlayerOpened_) {
+        warmUpMediaLibraryOnUiThread();
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (!hostedPlayerOpened_) {
+            host_.prepare(window_);
+        }
+        emit hostedPlayerPrepared();
     });
 }
 

@@ -98,6 +98,8 @@ public:
 
 private:
     QString audioDuration(const QString& path);
+    // The part of prepareHostedPlayer that runs on the UI thread.
+    void prepareOnUiThread();
     DropMeasures measures();
     void tell(const QString& text, const QString& title, ui::Icon icon);
     // Moves a playlist file that did not load aside; the sentence that says where, or why not.
@@ -120,6 +122,7 @@ private:
     bool hostedPlayerOpened_ = false;
     bool playlistFileRead_ = false;  // Load has run (whatever it found)
     std::thread warmUp_;
+    static constexpr int kPrepareRetryMs = 1000;
     // Size and time of a playlist file refused and left in place, told once.
     QString refusedFile_;
     // The playlist file did not load and could not be kept aside: Save must not replace it.

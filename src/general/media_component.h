@@ -47,14 +47,20 @@ using MeasureMediaSeconds = int (*)(const QString& path);
 // graphics driver its video output draws with (only where the windowing system allows
 // OpenGL contexts on other threads, which the UI thread asks first). Safe on any thread.
 using WarmUpMedia = void (*)(bool graphics);
+// What of the warm-up must run on the UI thread: the media backend's objects and the
+// pictures of the transport bar. Run after WarmUpMedia, in a turn of the event loop of its
+// own, so that no one turn holds the UI thread long.
+using WarmUpMediaOnUiThread = void (*)();
 #define OVAX_MEDIA_MAKE_COMPONENT "ovax_media_make_component"
 #define OVAX_MEDIA_MEASURE_SECONDS "ovax_media_measure_seconds"
 #define OVAX_MEDIA_WARM_UP "ovax_media_warm_up"
+#define OVAX_MEDIA_WARM_UP_UI "ovax_media_warm_up_ui"
 
 struct MediaLibrary {
     MakeMediaComponent makeComponent;
     MeasureMediaSeconds measureSeconds;
     WarmUpMedia warmUp;
+    WarmUpMediaOnUiThread warmUpOnUiThread;
 };
 
 // The library, loaded at the first call from the program's lib/ovax-player/plugins folder
@@ -64,5 +70,7 @@ const MediaLibrary* mediaLibrary();
 // Loads the library and runs its warm-up: for a thread of its own, so that the first
 // component is made without the UI thread waiting for libraries and plug-ins.
 void warmUpMediaLibrary(bool graphics);
+// The UI thread's part of the warm-up, once the part above has run.
+void warmUpMediaLibraryOnUiThread();
 
 }  // namespace ovax::general

@@ -29,7 +29,8 @@ std::optional<MediaLibrary> load() {
     MediaLibrary library{
         reinterpret_cast<MakeMediaComponent>(::dlsym(handle, OVAX_MEDIA_MAKE_COMPONENT)),
         reinterpret_cast<MeasureMediaSeconds>(::dlsym(handle, OVAX_MEDIA_MEASURE_SECONDS)),
-        reinterpret_cast<WarmUpMedia>(::dlsym(handle, OVAX_MEDIA_WARM_UP))};
+        reinterpret_cast<WarmUpMedia>(::dlsym(handle, OVAX_MEDIA_WARM_UP)),
+        reinterpret_cast<WarmUpMediaOnUiThread>(::dlsym(handle, OVAX_MEDIA_WARM_UP_UI))};
     if (library.makeComponent == nullptr || library.measureSeconds == nullptr) {
         std::fprintf(stderr, "ovax: the media component %s lacks its functions\n",
                      ui::fileSystemPath(path).c_str());
@@ -48,6 +49,12 @@ const MediaLibrary* mediaLibrary() {
 void warmUpMediaLibrary(bool graphics) {
     if (const MediaLibrary* library = mediaLibrary(); library && library->warmUp) {
         library->warmUp(graphics);
+    }
+}
+
+void warmUpMediaLibraryOnUiThread() {
+    if (const MediaLibrary* library = mediaLibrary(); library && library->warmUpOnUiThread) {
+        library->warmUpOnUiThread();
     }
 }
 

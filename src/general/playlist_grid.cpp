@@ -172,6 +172,18 @@ void PlaylistGrid::trackEdits() {
     connect(m, &QAbstractItemModel::columnsRemoved, this, edited);
     connect(m, &QAbstractItemModel::layoutChanged, this, edited);
     connect(m, &QAbstractItemModel::modelReset, this, edited);
+    // The hint over an empty list lies across many cells: a change to one cell repaints
+    // only that cell, so the first song written, or the last one removed, repaints it all.
+    const auto hintMayChange = [this] {
+        const bool empty = lastFilledRow() == 0;
+        if (empty != hintShown_) {
+            hintShown_ = empty;
+            viewport()->update();
+        }
+    };
+    connect(m, &QAbstractItemModel::dataChanged, this, hintMayChange);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, hintMayChange);
+    connect(m, &QAbstractItemModel::modelReset, this, hintMayChange);
 }
 
 void PlaylistGrid::clearCursor() {

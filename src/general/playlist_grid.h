@@ -87,6 +87,7 @@ private:
     QPalette designedPalette_;
     bool unsavedEdits_ = false;
     bool applyingFile_ = false;
+    bool hintShown_ = true;  // the list was empty at the last look
 };
 
 }  // namespace ovax::general

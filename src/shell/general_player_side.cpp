@@ -18,7 +18,7 @@ GeneralPlayerSide::GeneralPlayerSide(MainWindow& window, PlayerObjects& objects)
     general::GeneralHooks hooks;
     hooks.stopDedicatedPlayer = [&window] { window.player().stopForGeneralPlayer(); };
     hooks.blockClose = [&window](bool blocked) { window.setCloseBlocked(blocked); };
-    player_ = std::make_unique<general::GeneralPlayer>(&window, objects.generalPlayerHost(),
+    player_ = std::make_unique<general::GeneralPlayer>(window.canvas(), objects.generalPlayerHost(),
                                                        objects.showChannel(),
                                                        *window.playOrderTimer(), std::move(hooks));
     window_.setGeneralSide(this);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -54,8 +55,12 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     setObjectName(QStringLiteral("主窗口"));
     setFont(windowFont());
     setFixedSize(kClientWidth, kClientHeight);
+    // Everything the window shows lies on one surface of the layout's size, which scrolls
+    // on a screen too small for it.
+    canvas_ = new QWidget(this);
+    canvas_->setGeometry(0, 0, kClientWidth, kClientHeight);
 
-    panel_ = new player::PlayerPanel(this);
+    panel_ = new player::PlayerPanel(canvas_);
     panel_->setGeometry(0, 84, 800, 441);
     // Opaque, so that it hides the general player's controls that lie beneath it.
     panel_->setAutoFillBackground(true);
@@ -63,7 +68,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
 
     buildBanners();
 
-    tabBar_ = new QTabBar(this);
+    tabBar_ = new QTabBar(canvas_);
     tabBar_->setObjectName(QStringLiteral("选择夹2"));
     tabBar_->setGeometry(0, 63, 800, 22);
     tabBar_->setExpanding(false);
@@ -73,7 +78,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     tabBar_->setCurrentIndex(0);
     connect(tabBar_, &QTabBar::currentChanged, this, &MainWindow::SwitchTab);
 
-    statusBar_ = new QStatusBar(this);
+    statusBar_ = new QStatusBar(canvas_);
     statusBar_->setObjectName(QStringLiteral("状态条1"));
     statusBar_->setGeometry(0, 551, 800, 20);
     statusBar_->setSizeGripEnabled(false);
@@ -117,7 +122,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBanners() {
-    banner_ = new QLabel(this);
+    banner_ = new QLabel(canvas_);
     banner_->setObjectName(QStringLiteral("图片框1"));
     banner_->setGeometry(0, 0, 805, 63);
     banner_->setPixmap(topBanner());
@@ -127,7 +132,7 @@ void MainWindow::buildBanners() {
     version->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     version->adjustSize();
 
-    linkBox_ = new QLabel(this);
+    linkBox_ = new QLabel(canvas_);
     linkBox_->setObjectName(QStringLiteral("超级链接框1"));
     linkBox_->setGeometry(593, 9, 192, 24);
     linkBox_->setTextFormat(Qt::RichText);
@@ -138,7 +143,7 @@ void MainWindow::buildBanners() {
     linkBox_->setOpenExternalLinks(false);
     connect(linkBox_, &QLabel::linkActivated, this, [this] { openHelp(); });
 
-    bottomBanner_ = new QLabel(this);
+    bottomBanner_ = new QLabel(canvas_);
     bottomBanner_->setObjectName(QStringLiteral("图片框2"));
     bottomBanner_->setGeometry(-1, 504, 805, 44);
     bottomBanner_->setPixmap(bottomBanner());
@@ -174,10 +179,34 @@ void MainWindow::placeVertically() {
     if (!screen) {
         return;
     }
+    fitToScreen(screen->availableGeometry());
+    // The title bar and borders as the window manager draws them once the window is shown;
+    // before that, those of the layout's own window.
+    const QSize frame =
+        isVisible() ? frameGeometry().size()
+                    : size() + QSize(kOuterWidth - kClientWidth, kOuterHeight - kClientHeight);
     const QRect full = screen->geometry();
     const int top = ui::verticallyCentredTop(kOuterHeight);
     const int left = full.x() + (full.width() - frameGeometry().width()) / 2;
-    move(left, full.y() + top);
+    move(ui::keptOnScreen({left, full.y() + top}, QRect({0, 0}, frame),
+                          screen->availableGeometry()));
+}
+
+void MainWindow::fitToScreen(const QRect& available) {
+    const QSize decoration(kOuterWidth - kClientWidth, kOuterHeight - kClientHeight);
+    const QSize room = available.size() - decoration;
+    if (room.width() >= kClientWidth && room.height() >= kClientHeight) {
+        return;
+    }
+    // Smaller than the layout: the window takes what the screen has, and the layout
+    // scrolls in it, so that every control can still be reached.
+    if (!scroller_) {
+        scroller_ = new QScrollArea(this);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setWidget(canvas_);
+    }
+    setFixedSize(std::min(room.width(), kClientWidth), std::min(room.height(), kClientHeight));
+    scroller_->setGeometry(rect());
 }
 
 void MainWindow::setDropTarget(bool registered) {
@@ -221,7 +250,7 @@ void MainWindow::SwitchTab(int index) {
         }
         setDropTarget(true);
         if (general_) {
-            general_->openHostedPlayer(this);
+            general_->openHostedPlayer(canvas_);
         }
         QCoreApplication::processEvents();
         if (general_) {

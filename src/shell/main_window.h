@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QStatusBar;
 class QTabBar;
 class QTimer;
@@ -30,6 +31,7 @@ public:
     // caption the window measures 806 x 597 outside.
     static constexpr int kClientWidth = 800;
     static constexpr int kClientHeight = 571;
+    static constexpr int kOuterWidth = 806;
     static constexpr int kOuterHeight = 597;
 
     explicit MainWindow(PlayerObjects& objects, QWidget* parent = nullptr);
@@ -47,8 +49,17 @@ public:
     // The general player plugs in here (not owned; nullptr to unplug).
     void setGeneralSide(GeneralSide* side);
 
-    // Start-up step 1: top edge at (screen height - 43 - window height) / 2.
+    // Start-up step 1: top edge at (screen height - 43 - window height) / 2. On a screen
+    // too small for the window, the window shrinks to the screen's free area, its layout
+    // scrolls, and its title bar stays on the screen.
     void placeVertically();
+    // The surface that holds every control of the window, in the layout's coordinates.
+    QWidget* canvas() const { return canvas_; }
+    // Where the screen's free area cannot hold the window: the window takes that area less
+    // its title bar and borders, and its layout scrolls. Nothing where the window fits.
+    void fitToScreen(const QRect& available);
+    // The scrolling area of a window fitted to a small screen; nullptr where it fits.
+    QScrollArea* scroller() const { return scroller_; }
     // The drop target (拖放对象): dropped files go to the general player, and are taken only
     // while its tab is shown.
     void setDropTarget(bool registered);
@@ -92,6 +103,8 @@ private:
 
     PlayerObjects& objects_;
     GeneralSide* general_ = nullptr;
+    QWidget* canvas_ = nullptr;
+    QScrollArea* scroller_ = nullptr;  // only on a screen too small for the window
     QLabel* banner_ = nullptr;
     QLabel* linkBox_ = nullptr;
     QTabBar* tabBar_ = nullptr;

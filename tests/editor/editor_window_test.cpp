@@ -10,7 +10,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -101,7 +103,7 @@ TEST_F(EditorTest, SizeChangedLaysOutTheControls) {
         auto* down = w.findChild<QToolButton*>("down按钮");
         EXPECT_EQ(up->pos(), QPoint(width - 67, (height - 135) / 2));
         EXPECT_EQ(down->pos(), QPoint(width - 67, up->y() + 100));
-        EXPECT_EQ(w.grid().columnWidth(3), std::max(0, width - 83 - 790));
+        EXPECT_EQ(w.grid().columnWidth(3), std::max(EditorGrid::kMinPathWidth, width - 83 - 790));
     };
     check();
 
@@ -115,6 +117,30 @@ TEST_F(EditorTest, SizeChangedLaysOutTheControls) {
     EXPECT_EQ(w.frameGeometry().left(), 0);
     EXPECT_EQ(w.width(), 1200);
     check();
+}
+
+TEST_F(EditorTest, InAWindowNarrowerThanTheToolbarEveryButtonAndTheFileColumnCanBeReached) {
+    EditorWindow& w = openWindow();
+    w.showNormal();
+    // 683 wide: a 1366-pixel screen at a scale of 2.
+    w.resize(683, 300);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.width(), 683);
+    const char* names[] = {"新建按钮", "按钮3", "按钮4", "按钮5", "按钮1", "按钮6", "按钮7"};
+    int lastRight = -1;
+    for (const char* name : names) {
+        auto* button = w.findChild<QPushButton*>(QString::fromUtf8(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QRect place(button->mapTo(&w, QPoint()), button->size());
+        EXPECT_TRUE(w.rect().contains(place)) << name;
+        EXPECT_GE(button->width(), 60) << name << ": still a button to read";
+        EXPECT_GT(place.left(), lastRight) << name << " overlaps the one before";
+        lastRight = place.right();
+    }
+    // 文件位置 keeps a width to read, and the grid scrolls sideways to the columns after it.
+    EditorGrid& grid = w.grid();
+    EXPECT_EQ(grid.columnWidth(3), EditorGrid::kMinPathWidth);
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(EditorTest, NewRefusesCountsBelowOne) {

@@ -191,7 +191,7 @@ TEST_F(GeneralTabTest, ControlsLieUnderTheDedicatedPanelUntilTheTabShows) {
         QWidget* w = window_.findChild<QWidget*>(QString::fromUtf8(name));
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->geometry(), rect) << name;
-        EXPECT_EQ(w->parentWidget(), &window_) << name;
+        EXPECT_EQ(w->parentWidget(), window_.canvas()) << name;
     }
     auto* label = window_.findChild<QLabel*>(QStringLiteral("标签19"));
     ASSERT_NE(label, nullptr);
@@ -219,7 +219,7 @@ TEST_F(GeneralTabTest, TabSwitchOpensAndClosesTheMediaComponent) {
     showGeneralTab();
     QWidget* component = host().window();
     ASSERT_NE(component, nullptr);
-    EXPECT_EQ(component->parentWidget(), &window_);
+    EXPECT_EQ(component->parentWidget(), window_.canvas());
     EXPECT_EQ(component->geometry(), QRect(1, 85, 555, 420));
     EXPECT_EQ(host().volume(), 100);
     EXPECT_EQ(host().uiMode(), "full");

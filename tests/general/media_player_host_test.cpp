@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +243,50 @@ TEST_F(MediaPlayerHostTest, UiModeShowsOrHidesTheTransportBar) {
         EXPECT_EQ(!bar->isHidden(), c.barShown) << c.in;
         EXPECT_EQ(!host_.window()->isHidden(), c.componentShown) << c.in;
     }
+}
+
+TEST_F(MediaPlayerHostTest, ADoubleClickOrFShowsThePictureFullScreenAndEscLeaves) {
+    ASSERT_NE(host_.create(parent_.get(), 1, 85, 555, 420), nullptr);
+    auto* video = host_.window()->findChild<QWidget*>(QStringLiteral("mediaVideo"));
+    ASSERT_NE(video, nullptr);
+    const QRect placed = video->geometry();
+    const auto fullScreen = [&] {
+        return video->isWindow() && video->windowState().testFlag(Qt::WindowFullScreen);
+    };
+    // Each step: what is done to the picture, and whether it is full screen afterwards.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool full;
+    };
+    const Step steps[] = {
+        {"Esc in place does nothing", [&] { QTest::keyClick(video, Qt::Key_Escape); }, false},
+        {"double-click", [&] { QTest::mouseDClick(video, Qt::LeftButton); }, true},
+        {"Esc leaves", [&] { QTest::keyClick(video, Qt::Key_Escape); }, false},
+        {"F", [&] { QTest::keyClick(video, Qt::Key_F); }, true},
+        {"double-click again leaves", [&] { QTest::mouseDClick(video, Qt::LeftButton); }, false},
+        {"F on the component", [&] { QTest::keyClick(host_.window(), Qt::Key_F); }, true},
+        {"F again leaves", [&] { QTest::keyClick(video, Qt::Key_F); }, false},
+        {"Ctrl+F is not F", [&] { QTest::keyClick(video, Qt::Key_F, Qt::ControlModifier); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(fullScreen(), step.full) << step.what;
+        if (!step.full) {
+            // Back in its place in the component.
+            EXPECT_FALSE(video->isWindow()) << step.what;
+            EXPECT_EQ(video->parentWidget(), host_.window()) << step.what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return video->geometry() == placed; }, 2000))
+                << step.what;
+        }
+    }
+    // Closed while full screen: no window of the picture is left behind.
+    QTest::mouseDClick(video, Qt::LeftButton);
+    ASSERT_TRUE(fullScreen());
+    QPointer<QWidget> picture(video);
+    host_.close();
+    QTest::qWait(10);
+    EXPECT_TRUE(picture.isNull() || !picture->isVisible());
 }
 
 TEST_F(MediaPlayerHostTest, VolumeIsClampedToWholePercent) {

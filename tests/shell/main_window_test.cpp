@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -46,7 +47,7 @@ public:
     void closeHostedPlayer() override { note("close"); }
     void loadPlaylist() override { note("load"); }
     void openHostedPlayer(QWidget* mainWindow) override {
-        note(mainWindow == &window_ ? "open" : "open(wrong parent)");
+        note(mainWindow == window_.canvas() ? "open" : "open(wrong parent)");
     }
     void writePlaylistHeader() override { note("header"); }
     void refitHostedPlayer() override { calls << "refit"; }
@@ -112,6 +113,38 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
     EXPECT_EQ(placeIn(control("透明标签2"), control("图片框2")), QRect(40, 8, 712, 28));
     EXPECT_EQ(control("透明标签1")->mapTo(control("图片框1"), QPoint()), QPoint(547, 29));
     EXPECT_EQ(control("标签2")->mapTo(panel, QPoint()), QPoint(10, 392));
+}
+
+TEST_F(MainWindowTest, OnAScreenTooSmallTheWindowShrinksAndItsLayoutScrolls) {
+    // Where the window fits, nothing changes.
+    window_.fitToScreen({0, 0, 1366, 738});
+    EXPECT_EQ(window_.size(), QSize(800, 571));
+    EXPECT_EQ(window_.scroller(), nullptr);
+    EXPECT_EQ(window_.canvas()->parentWidget(), &window_);
+    // QT_SCALE_FACTOR=2 on a 1366 x 768 screen: 683 x 384, less the title bar and borders.
+    window_.fitToScreen({0, 0, 683, 384});
+    EXPECT_EQ(window_.size(), QSize(677, 358));
+    QScrollArea* scroller = window_.scroller();
+    ASSERT_NE(scroller, nullptr);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    // The controls at the far corners and edges can be brought into view whole, the second
+    // tab as well, and the layout is kept.
+    const auto reachable = [&](QWidget* w, const QRect& part) {
+        const QPoint centre = w->mapTo(window_.canvas(), part.center());
+        scroller->ensureVisible(centre.x(), centre.y(), part.width() / 2 + 1,
+                                part.height() / 2 + 1);
+        const QRect shown(w->mapTo(scroller->viewport(), part.topLeft()), part.size());
+        return scroller->viewport()->rect().contains(shown);
+    };
+    for (const char* name :
+         {"超级链接框1", "主持模式按钮", "清除格式按钮", "进入编辑器按钮", "标签2"}) {
+        QWidget* w = control(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(reachable(w, w->rect())) << name;
+    }
+    EXPECT_TRUE(reachable(window_.tabBar(), window_.tabBar()->tabRect(1))) << "通用播放器";
+    EXPECT_EQ(placeIn(control("选择夹2"), window_.canvas()), QRect(0, 63, 800, 22));
 }
 
 TEST_F(MainWindowTest, TextsAndStartState) {

@@ -5,6 +5,7 @@
 namespace ovax::general {
 int measureMediaSeconds(const QString& path);  // media_duration_probe.cpp
 void warmUpMedia(bool graphics);               // media_warm_up.cpp
+void warmUpMediaOnUiThread();                  // media_warm_up.cpp
 }  // namespace ovax::general
 
 extern "C" {
@@ -20,6 +21,10 @@ __attribute__((visibility("default"))) int ovax_media_measure_seconds(const QStr
 
 __attribute__((visibility("default"))) void ovax_media_warm_up(bool graphics) {
     ovax::general::warmUpMedia(graphics);
+}
+
+__attribute__((visibility("default"))) void ovax_media_warm_up_ui() {
+    ovax::general::warmUpMediaOnUiThread();
 }
 
 }  // extern "C"

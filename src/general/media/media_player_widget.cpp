@@ -2,6 +2,8 @@
 
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -44,6 +46,9 @@ MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
     bar_->setObjectName(QStringLiteral("mediaTransportBar"));
     player_->setAudioOutput(output_);
     player_->setVideoOutput(video_);
+    // A double-click on the picture, or F, shows it on the whole screen; Esc leaves.
+    video_->setFocusPolicy(Qt::ClickFocus);
+    video_->installEventFilter(this);
     bar_->setVolume(volume());
 
     auto* layout = new QVBoxLayout(this);
@@ -72,6 +77,48 @@ MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
 
 MediaPlayerWidget::~MediaPlayerWidget() {
     release();
+}
+
+bool MediaPlayerWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != video_) {
+        return QFrame::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        setVideoFullScreen(!video_->isFullScreen());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::NoModifier) {
+            setVideoFullScreen(!video_->isFullScreen());
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && video_->isFullScreen()) {
+            setVideoFullScreen(false);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void MediaPlayerWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F && event->modifiers() == Qt::NoModifier) {
+        setVideoFullScreen(true);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void MediaPlayerWidget::setVideoFullScreen(bool on) {
+    video_->setFullScreen(on);
+    // The keys go where the picture is: F and Esc are taken there.
+    video_->activateWindow();
+    video_->setFocus(Qt::OtherFocusReason);
+}
+
+bool MediaPlayerWidget::videoFullScreen() const {
+    return video_->isFullScreen();
 }
 
 void MediaPlayerWidget::setUrl(const QString& text) {
@@ -174,6 +221,11 @@ int MediaPlayerWidget::volume() const {
 }
 
 void MediaPlayerWidget::release() {
+    // The picture on the whole screen is a window of its own, which hiding the component
+    // would leave behind.
+    if (video_->isFullScreen()) {
+        video_->setFullScreen(false);
+    }
     player_->stop();
     player_->setSource(QUrl());
     url_.clear();

@@ -38,6 +38,13 @@ public:
     void setAutoStart(bool on) override { autoStart_ = on; }
     bool autoStart() const override { return autoStart_; }
     void release() override;
+    // The picture alone on the whole screen, or back in its place.
+    void setVideoFullScreen(bool on);
+    bool videoFullScreen() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool hasMedia() const;
