@@ -23,7 +23,24 @@ QWidget* MediaPlayerHost::create(QWidget* parent, int left, int top, int width, 
     widget_ = component_->widget();
     widget_->setGeometry(left, top, qMax(width, 0), qMax(height, 0));
     widget_->show();
+    applyOutput();
     return widget_;
+}
+
+QString MediaPlayerHost::outputName() const {
+    using audio::OutputRole;
+    using audio::OutputRoute;
+    std::string name = OutputRoute::of(output_).chosen();
+    if (name.empty() && output_ == OutputRole::Prelisten) {
+        name = OutputRoute::of(OutputRole::Main).chosen();
+    }
+    return QString::fromStdString(name);
+}
+
+void MediaPlayerHost::applyOutput() {
+    if (live()) {
+        live()->setOutputDevice(outputName());
+    }
 }
 
 int MediaPlayerHost::width(std::optional<int> newWidth) {
@@ -63,6 +80,7 @@ QString MediaPlayerHost::url(std::optional<QString> path) {
         return {};
     }
     if (path) {
+        applyOutput();
         live()->setUrl(*path);
         if (!live()) {  // the parent window went while the media opened
             return {};

@@ -6,9 +6,11 @@
 // 0, false or an empty text and writes do nothing; nothing is ever raised.
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <optional>
+
+#include "audio/output_route.h"
 
 class QWidget;
 
@@ -55,12 +57,22 @@ public:
     // The live component's window, or nullptr.
     QWidget* window() const;
 
+    // Which of the engine's outputs the component plays to: the one chosen for it then,
+    // taken at Create and at every new media (never in the middle of one). The pre-listen
+    // output, when none is chosen, is the main one: the component has nothing else to play.
+    void setOutput(audio::OutputRole output) { output_ = output; }
+    // The name of the output the next media plays to; empty for the system default.
+    QString outputName() const;
+
 private:
     // The component, while its widget lives.
     MediaComponent* live() const { return widget_ ? component_ : nullptr; }
 
+    void applyOutput();
+
     QPointer<QWidget> widget_;
     MediaComponent* component_ = nullptr;
+    audio::OutputRole output_ = audio::OutputRole::Main;
 };
 
 }  // namespace ovax::general
