@@ -29,7 +29,7 @@ bool sameMajor(unsigned runtimeVersion, unsigned builtMajor) {
 std::uint32_t AudioChannel::load(const std::string& path) {
     Backend& backend = Backend::instance();
     backend.freeStream(stream_);
-    stream_ = backend.load(path);
+    stream_ = backend.load(path, output_);
     return stream_;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/output_route.h"
+
 class QImage;
 class QPainter;
 
@@ -18,6 +20,8 @@ constexpr std::uint32_t EXPECTED_BACKEND_VERSION = 0x20002;
 class AudioChannel {
 public:
     AudioChannel() = default;
+    // A channel whose streams play on the given output (the main one by default).
+    explicit AudioChannel(OutputRole output) : output_(output) {}
 
     // Opens a file (UTF-8 path), frees the stream this channel held; 0 when it cannot.
     std::uint32_t load(const std::string& path);
@@ -66,6 +70,7 @@ private:
     std::array<float, 513> hold_{};
     std::array<std::uint8_t, 513> thickness_{};
     std::uint32_t stream_ = 0;
+    OutputRole output_ = OutputRole::Main;
     int colours_[4][3] = {};
 };
 

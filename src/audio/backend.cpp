@@ -6,8 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "audio/output_route.h"
-
 extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
@@ -46,34 +44,49 @@ namespace {
 constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
 }
 
-void Backend::watchDevice() {
+void Backend::watchDevices() {
     std::unique_lock watchLock(watchMutex_);
     while (!watchWake_.wait_for(watchLock, kWatchPeriod, [this] { return watchQuit_; })) {
         std::lock_guard lock(mutex_);
-        if (openSink_ && !chosenSink_ && openSink_->lost()) {
-            recoverLostDevice();
+        if (main_.openSink && !main_.chosenSink && main_.openSink->lost()) {
+            recoverLostDevice(main_);
+        }
+        if (prelisten_.openSink && !prelisten_.chosenSink && prelisten_.openSink->lost()) {
+            stopLostPrelisten(prelisten_);
         }
     }
 }
 
-void Backend::recoverLostDevice() {
-    const std::string lostName = openName_;
+void Backend::recoverLostDevice(Mixer& mixer) {
+    const std::string lostName = mixer.openName;
+    OutputRoute& route = OutputRoute::of(mixer.role);
     // The streams keep their places: what the lost device had not played yet is gone, the
     // rest plays on the new one from where the callback left off.
-    closeDevice();
+    closeDevice(mixer);
     auto sink = std::make_shared<SdlSink>();
-    if (!sink->open(*this)) {
-        OutputRoute::instance().report(OutputNote::Failed);
+    if (!sink->open(mixer)) {
+        route.report(OutputNote::Failed);
         return;
     }
-    openSink_ = std::move(sink);
-    openName_.clear();
-    OutputRoute::instance().report(OutputNote::Lost, lostName);
+    mixer.openSink = std::move(sink);
+    mixer.openName.clear();
+    route.report(OutputNote::Lost, lostName);
 }
 
-std::shared_ptr<Stream> Backend::find(std::uint32_t handle) {
+void Backend::stopLostPrelisten(Mixer& mixer) {
+    const std::string lostName = mixer.openName;
+    closeDevice(mixer);
+    for (auto& [handle, entry] : streams_) {
+        if (entry.mixer == &mixer) {
+            entry.stream->request(Transport::Stopped);
+        }
+    }
+    OutputRoute::of(mixer.role).report(OutputNote::Lost, lostName);
+}
+
+Backend::Entry* Backend::find(std::uint32_t handle) {
     auto it = streams_.find(handle);
-    return it == streams_.end() ? nullptr : it->second;
+    return it == streams_.end() ? nullptr : &it->second;
 }
 
 bool Backend::isValid(std::uint32_t handle) {
@@ -83,34 +96,33 @@ bool Backend::isValid(std::uint32_t handle) {
 
 bool Backend::isPlaying(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
-    const auto stream = find(handle);
-    return stream && stream->requested() == Transport::Playing;
+    const Entry* entry = find(handle);
+    return entry && entry->stream->requested() == Transport::Playing;
 }
 
-std::uint32_t Backend::load(const std::string& path) {
+std::uint32_t Backend::load(const std::string& path, OutputRole output) {
     auto decoder = Decoder::open(path);
     if (!decoder) {
         return 0;
     }
     auto stream = std::make_shared<Stream>(std::move(decoder));
     std::lock_guard lock(mutex_);
-    auto slot = std::find_if(slots_.begin(), slots_.end(),
+    Mixer& mixer = mixerOf(output);
+    auto slot = std::find_if(mixer.streamSlots.begin(), mixer.streamSlots.end(),
                              [](const std::atomic<Stream*>& s) { return s.load() == nullptr; });
-    if (slot == slots_.end()) {
+    if (slot == mixer.streamSlots.end()) {
         return 0;
     }
     do {
         ++lastHandle_;
     } while (lastHandle_ == 0 || streams_.count(lastHandle_) != 0);
-    streams_.emplace(lastHandle_, stream);
+    streams_.emplace(lastHandle_, Entry{stream, &mixer});
     slot->store(stream.get());
     return lastHandle_;
 }
 
-void Backend::waitForCallback() {
-    // A callback that started before the detachment may still hold the stream; one that
-    // starts later cannot see it.
-    while (callbacksInside_.load() != 0) {
+void Backend::Mixer::waitForCallback() {
+    while (callbacksInside.load() != 0) {
         std::this_thread::yield();
     }
 }
@@ -129,238 +141,273 @@ void waitUntilSilent(const Streams& streams) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
+
+bool playsInRealTime(const std::shared_ptr<OutputSink>& sink) {
+    return sink && sink->realTime();
+}
 }  // namespace
 
-void Backend::rampToSilence(std::initializer_list<Stream*> streams) {
-    if (!openSink_ || !openSink_->realTime()) {
+void Backend::rampToSilence(const Entry& entry) {
+    if (!playsInRealTime(entry.mixer->openSink)) {
         return;  // nobody plays the ramp: a sink that renders on demand gets it next time
     }
-    for (Stream* stream : streams) {
-        stream->setMuted(true);
-    }
-    waitUntilSilent(streams);
+    entry.stream->setMuted(true);
+    waitUntilSilent(std::array<Stream*, 1>{entry.stream.get()});
 }
 
 void Backend::rampAllToSilence() {
-    if (!openSink_ || !openSink_->realTime()) {
-        return;
-    }
     std::vector<Stream*> all;
-    for (auto& [handle, stream] : streams_) {
-        stream->setMuted(true);
-        all.push_back(stream.get());
+    for (auto& [handle, entry] : streams_) {
+        if (playsInRealTime(entry.mixer->openSink)) {
+            entry.stream->setMuted(true);
+            all.push_back(entry.stream.get());
+        }
     }
     waitUntilSilent(all);
 }
 
-void Backend::detach(Stream& stream) {
-    for (auto& slot : slots_) {
-        if (slot.load() == &stream) {
+void Backend::detach(const Entry& entry) {
+    for (auto& slot : entry.mixer->streamSlots) {
+        if (slot.load() == entry.stream.get()) {
             slot.store(nullptr);
         }
     }
-    waitForCallback();
+    entry.mixer->waitForCallback();
 }
 
 void Backend::freeStream(std::uint32_t handle) {
     std::shared_ptr<Stream> stream;
     {
         std::lock_guard lock(mutex_);
-        stream = find(handle);
-        if (!stream) {
+        Entry* entry = find(handle);
+        if (!entry) {
             return;
         }
-        rampToSilence({stream.get()});
-        detach(*stream);
+        stream = entry->stream;
+        rampToSilence(*entry);
+        detach(*entry);
         streams_.erase(handle);
     }
     // The decoder thread is joined here, outside the lock.
 }
 
-bool Backend::openDevice() {
-    if (openSink_) {
+bool Backend::openDevice(Mixer& mixer) {
+    if (mixer.openSink) {
         return true;
     }
-    if (chosenSink_) {
-        if (!chosenSink_->open(*this)) {
+    if (mixer.chosenSink) {
+        if (!mixer.chosenSink->open(mixer)) {
             return false;
         }
-        openSink_ = chosenSink_;
+        mixer.openSink = mixer.chosenSink;
         return true;
     }
-    OutputRoute& route = OutputRoute::instance();
+    if (mixer.role == OutputRole::Prelisten) {
+        return openPrelisten(mixer);
+    }
+    OutputRoute& route = OutputRoute::of(mixer.role);
     const std::string chosen = route.chosen();
     if (!chosen.empty()) {
         auto sink = std::make_shared<SdlSink>(chosen);
-        if (sink->open(*this)) {
-            openSink_ = std::move(sink);
-            openName_ = chosen;
+        if (sink->open(mixer)) {
+            mixer.openSink = std::move(sink);
+            mixer.openName = chosen;
             const OutputNote before = route.last().note;
             route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
                              ? OutputNote::BackOnChosen
                              : OutputNote::OnChosen);
         }
     }
-    if (!openSink_) {
+    if (!mixer.openSink) {
         auto sink = std::make_shared<SdlSink>();
-        if (!sink->open(*this)) {
+        if (!sink->open(mixer)) {
             route.report(OutputNote::Failed);
             return false;
         }
-        openSink_ = std::move(sink);
-        openName_.clear();
+        mixer.openSink = std::move(sink);
+        mixer.openName.clear();
         route.report(chosen.empty() ? OutputNote::SystemDefault : OutputNote::ChosenMissing);
     }
     if (!watch_.joinable()) {
-        watch_ = std::thread([this] { watchDevice(); });
+        watch_ = std::thread([this] { watchDevices(); });
     }
     return true;
 }
 
-void Backend::closeDevice() {
-    if (openSink_) {
-        openSink_->close();
-        openSink_.reset();
+bool Backend::openPrelisten(Mixer& mixer) {
+    OutputRoute& route = OutputRoute::of(mixer.role);
+    const std::string chosen = route.chosen();
+    if (chosen.empty()) {
+        route.report(OutputNote::Off);
+        return false;
     }
-    openName_.clear();
+    auto sink = std::make_shared<SdlSink>(chosen);
+    if (!sink->open(mixer)) {
+        route.report(OutputNote::ChosenMissing);
+        return false;
+    }
+    mixer.openSink = std::move(sink);
+    mixer.openName = chosen;
+    const OutputNote before = route.last().note;
+    route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
+                     ? OutputNote::BackOnChosen
+                     : OutputNote::OnChosen);
+    if (!watch_.joinable()) {
+        watch_ = std::thread([this] { watchDevices(); });
+    }
+    return true;
 }
 
-bool Backend::anySounding(const Stream* except) {
-    return std::any_of(streams_.begin(), streams_.end(), [except](const auto& entry) {
-        const Stream* stream = entry.second.get();
-        return stream != except && (stream->requested() == Transport::Playing || stream->audible());
+void Backend::closeDevice(Mixer& mixer) {
+    if (mixer.openSink) {
+        mixer.openSink->close();
+        mixer.openSink.reset();
+    }
+    mixer.openName.clear();
+}
+
+bool Backend::anySounding(const Mixer& mixer, const Stream* except) {
+    return std::any_of(streams_.begin(), streams_.end(), [&](const auto& item) {
+        const Entry& entry = item.second;
+        const Stream* stream = entry.stream.get();
+        return entry.mixer == &mixer && stream != except &&
+               (stream->requested() == Transport::Playing || stream->audible());
     });
 }
 
-void Backend::returnToChosen(const Stream& starting) {
-    if (!openSink_ || chosenSink_) {
+void Backend::returnToChosen(Mixer& mixer, const Stream& starting) {
+    if (!mixer.openSink || mixer.chosenSink) {
         return;
     }
-    const std::string chosen = OutputRoute::instance().chosen();
-    if (chosen == openName_ || anySounding(&starting)) {
+    const std::string chosen = OutputRoute::of(mixer.role).chosen();
+    if (chosen == mixer.openName || anySounding(mixer, &starting)) {
         return;
     }
-    auto* sdl = dynamic_cast<SdlSink*>(openSink_.get());
+    auto* sdl = dynamic_cast<SdlSink*>(mixer.openSink.get());
     if (sdl == nullptr || sdl->onDummyDriver()) {
         return;
     }
-    if (!chosen.empty()) {
+    if (!chosen.empty() && mixer.role == OutputRole::Main) {
         const auto names = SdlSink::deviceNames();
         if (std::find(names.begin(), names.end(), chosen) == names.end()) {
             return;  // still absent: stay where the music is
         }
     }
-    closeDevice();  // openDevice takes the chosen output
+    closeDevice(mixer);  // openDevice takes the chosen output
 }
 
-bool Backend::deviceOpen() {
+bool Backend::deviceOpen(OutputRole output) {
     std::lock_guard lock(mutex_);
-    return openSink_ != nullptr;
+    return mixerOf(output).openSink != nullptr;
 }
 
 bool Backend::play(std::uint32_t handle, bool restart) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    if (!stream) {
+    Entry* entry = find(handle);
+    if (!entry) {
         return false;
     }
-    if (restart || stream->positionFrames() == 0) {
-        returnToChosen(*stream);
+    Stream& stream = *entry->stream;
+    Mixer& mixer = *entry->mixer;
+    if (restart || stream.positionFrames() == 0) {
+        returnToChosen(mixer, stream);
     }
-    if (!openDevice()) {
+    if (!openDevice(mixer)) {
         return false;
     }
     // A stream still at its start needs no seek: its ring begins with frame 0.
-    if (restart && stream->positionFrames() != 0) {
-        rampToSilence({stream.get()});
-        stream->setAttached(false);
-        waitForCallback();
-        const bool sought = stream->seekDetached(0);
-        stream->setMuted(false);
-        stream->setAttached(true);
+    if (restart && stream.positionFrames() != 0) {
+        rampToSilence(*entry);
+        stream.setAttached(false);
+        mixer.waitForCallback();
+        const bool sought = stream.seekDetached(0);
+        stream.setMuted(false);
+        stream.setAttached(true);
         if (!sought) {
             return false;
         }
     }
-    stream->request(Transport::Playing);
+    stream.request(Transport::Playing);
     return true;
 }
 
 bool Backend::pause(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    if (!stream || stream->requested() != Transport::Playing) {
+    Entry* entry = find(handle);
+    if (!entry || entry->stream->requested() != Transport::Playing) {
         return false;
     }
-    stream->request(Transport::Paused);
+    entry->stream->request(Transport::Paused);
     return true;
 }
 
 bool Backend::stop(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    if (!stream) {
+    Entry* entry = find(handle);
+    if (!entry) {
         return false;
     }
-    stream->request(Transport::Stopped);
+    entry->stream->request(Transport::Stopped);
     return true;
 }
 
 bool Backend::setVolume(std::uint32_t handle, int percent) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    if (!stream) {
+    Entry* entry = find(handle);
+    if (!entry) {
         return false;
     }
     if (percent >= 0) {  // -1 leaves the volume as it is
-        stream->setVolume(std::min(percent, 100));
+        entry->stream->setVolume(std::min(percent, 100));
     }
     return true;
 }
 
 int Backend::volume(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    return stream ? stream->volume() : -1;
+    Entry* entry = find(handle);
+    return entry ? entry->stream->volume() : -1;
 }
 
 std::int64_t Backend::lengthBytes(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    return stream ? stream->lengthFrames() * kBytesPerFrame : -1;
+    Entry* entry = find(handle);
+    return entry ? entry->stream->lengthFrames() * kBytesPerFrame : -1;
 }
 
 std::int64_t Backend::positionBytes(std::uint32_t handle) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    if (!stream) {
+    Entry* entry = find(handle);
+    if (!entry) {
         return -1;
     }
     // A sink that keeps real time is heard as the device plays; one that renders on demand
     // has played whatever it has been handed.
-    if (openSink_ && openSink_->realTime()) {
-        return stream->heardFrames(openSink_->latencyFrames()) * kBytesPerFrame;
+    const auto& sink = entry->mixer->openSink;
+    if (playsInRealTime(sink)) {
+        return entry->stream->heardFrames(sink->latencyFrames()) * kBytesPerFrame;
     }
-    return stream->positionFrames() * kBytesPerFrame;
+    return entry->stream->positionFrames() * kBytesPerFrame;
 }
 
 bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
     std::lock_guard lock(mutex_);
-    auto stream = find(handle);
-    if (!stream || bytes < 0) {
+    Entry* entry = find(handle);
+    if (!entry || bytes < 0) {
         return false;
     }
-    const std::int64_t length = stream->lengthFrames();
+    Stream& stream = *entry->stream;
+    const std::int64_t length = stream.lengthFrames();
     const std::int64_t frame = bytes / kBytesPerFrame;
     if (length >= 0 && frame > length) {
         return false;
     }
-    rampToSilence({stream.get()});
-    stream->setAttached(false);
-    waitForCallback();
-    const bool sought = stream->seekDetached(frame);
-    stream->setMuted(false);
-    stream->setAttached(true);
+    rampToSilence(*entry);
+    stream.setAttached(false);
+    entry->mixer->waitForCallback();
+    const bool sought = stream.seekDetached(frame);
+    stream.setMuted(false);
+    stream.setAttached(true);
     return sought;
 }
 
@@ -368,11 +415,11 @@ bool Backend::frequencyData(std::uint32_t handle, std::array<float, kSpectrumBin
     std::array<float, kHistoryFrames> history;
     {
         std::lock_guard lock(mutex_);
-        auto stream = find(handle);
-        if (!stream) {
+        Entry* entry = find(handle);
+        if (!entry) {
             return false;
         }
-        stream->copyHistory(history);
+        entry->stream->copyHistory(history);
     }
     AVTXContext* tx = nullptr;
     av_tx_fn transform = nullptr;
@@ -406,46 +453,48 @@ bool Backend::frequencyData(std::uint32_t handle, std::array<float, kSpectrumBin
 }
 
 void Backend::freeAll() {
-    std::map<std::uint32_t, std::shared_ptr<Stream>> ending;
+    std::map<std::uint32_t, Entry> ending;
     {
         std::lock_guard lock(mutex_);
         rampAllToSilence();
-        closeDevice();
-        for (auto& slot : slots_) {
-            slot.store(nullptr);
+        for (Mixer* mixer : {&main_, &prelisten_}) {
+            closeDevice(*mixer);
+            for (auto& slot : mixer->streamSlots) {
+                slot.store(nullptr);
+            }
+            mixer->waitForCallback();
         }
-        waitForCallback();
         ending.swap(streams_);
     }
     // Decoder threads end here, outside the lock.
 }
 
-void Backend::setSink(std::shared_ptr<OutputSink> sink) {
+void Backend::setSink(std::shared_ptr<OutputSink> sink, OutputRole output) {
     std::lock_guard lock(mutex_);
-    chosenSink_ = std::move(sink);
+    mixerOf(output).chosenSink = std::move(sink);
 }
 
 std::vector<std::string> Backend::outputNames() {
     std::lock_guard lock(mutex_);
-    if (auto* sdl = dynamic_cast<SdlSink*>(openSink_.get()); sdl && sdl->onDummyDriver()) {
+    if (auto* sdl = dynamic_cast<SdlSink*>(main_.openSink.get()); sdl && sdl->onDummyDriver()) {
         return {};
     }
     return SdlSink::deviceNames();
 }
 
-std::string Backend::openOutput() {
+std::string Backend::openOutput(OutputRole output) {
     std::lock_guard lock(mutex_);
-    return openName_;
+    return mixerOf(output).openName;
 }
 
-void Backend::render(std::int16_t* out, int frames) noexcept {
-    callbacksInside_.fetch_add(1);
+void Backend::Mixer::render(std::int16_t* out, int frames) noexcept {
+    callbacksInside.fetch_add(1);
     const std::int64_t now = PlayClock::nowNs();
     // The streams of this callback: a stream detached meanwhile stays alive until the
     // callback has left (detach waits for it).
     std::array<Stream*, kMaxStreams> streams{};
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        streams[i] = slots_[i].load();
+    for (std::size_t i = 0; i < streamSlots.size(); ++i) {
+        streams[i] = streamSlots[i].load();
         if (streams[i] != nullptr) {
             streams[i]->beginCallback();
         }
@@ -469,13 +518,13 @@ void Backend::render(std::int16_t* out, int frames) noexcept {
             stream->endCallback(now);
         }
     }
-    callbacksInside_.fetch_sub(1);
+    callbacksInside.fetch_sub(1);
 }
 
-bool Backend::buffered(int frames) noexcept {
-    callbacksInside_.fetch_add(1);
+bool Backend::Mixer::buffered(int frames) noexcept {
+    callbacksInside.fetch_add(1);
     bool all = true;
-    for (auto& slot : slots_) {
+    for (auto& slot : streamSlots) {
         if (Stream* stream = slot.load()) {
             if (!stream->hasBuffered(frames)) {
                 stream->wakeDecoder();
@@ -483,7 +532,7 @@ bool Backend::buffered(int frames) noexcept {
             }
         }
     }
-    callbacksInside_.fetch_sub(1);
+    callbacksInside.fetch_sub(1);
     return all;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // The process-wide audio backend: a registry of streams under 32-bit handles (0 = none)
-// and one output device, opened when something first plays. Every call is safe from any
-// thread; a handle that names no stream (never did, or freed) fails without effect.
+// and two outputs, each a device with its own mixer, opened when something first plays on
+// it: the main output (the show) and the pre-listen output (headphones). A stream plays on
+// the output it was loaded for. Every call is safe from any thread; a handle that names no
+// stream (never did, or freed) fails without effect.
 //
-// The device opens on the output chosen in OutputRoute, else on the system default. A
-// watch thread looks after the open device: when it goes away, the streams play on from
-// where they were on the system default. A stream that starts from its beginning while
-// nothing else sounds takes the device back to the chosen output, so a song never
-// changes output in its middle.
+// The main device opens on the output chosen in OutputRoute, else on the system default. A
+// watch thread looks after the open devices: when the main one goes away, its streams play
+// on from where they were on the system default. A stream that starts from its beginning
+// while nothing else sounds takes the device back to the chosen output, so a song never
+// changes output in its middle. The pre-listen device opens only on the output chosen for
+// it, never on the default (which may well be the room): with none chosen, or when it is
+// absent, nothing plays there; when it goes away, its streams stop. Neither output ever
+// touches the other.
 
 #include <array>
 #include <atomic>
@@ -21,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/output_route.h"
 #include "audio/output_sink.h"
 #include "audio/stream.h"
 
@@ -28,11 +34,12 @@ namespace ovax::audio {
 
 constexpr int kBytesPerFrame = 4;
 
-class Backend final : private Renderer {
+class Backend final {
 public:
     static Backend& instance();
 
-    std::uint32_t load(const std::string& path);  // 0 when the file cannot be opened
+    // 0 when the file cannot be opened; the stream plays on output.
+    std::uint32_t load(const std::string& path, OutputRole output = OutputRole::Main);
     void freeStream(std::uint32_t handle);
     bool play(std::uint32_t handle, bool restart);
     bool pause(std::uint32_t handle);
@@ -47,59 +54,78 @@ public:
     bool isValid(std::uint32_t handle);
     // Asked to play and not yet run out (the callback stops a stream at its end).
     bool isPlaying(std::uint32_t handle);
-    bool deviceOpen();
-    // Ends every stream and closes the device; the next load starts afresh.
+    bool deviceOpen(OutputRole output = OutputRole::Main);
+    // Ends every stream on both outputs and closes the devices; the next load starts afresh.
     void freeAll();
-    // The sink the device opens on; nullptr for the sound card through SDL2. Takes effect
-    // at the next opening of the device.
-    void setSink(std::shared_ptr<OutputSink> sink);
+    // The sink the output's device opens on; nullptr for the sound card through SDL2. Takes
+    // effect at the next opening of the device.
+    void setSink(std::shared_ptr<OutputSink> sink, OutputRole output = OutputRole::Main);
     // The outputs of the sound server by name, for OutputRoute::choose.
     std::vector<std::string> outputNames();
     // The output the open device plays on; empty for the system default (or when closed).
-    std::string openOutput();
+    std::string openOutput(OutputRole output = OutputRole::Main);
 
 private:
-    Backend();
-    ~Backend() override;
-    void render(std::int16_t* out, int frames) noexcept override;
-    bool buffered(int frames) noexcept override;
+    static constexpr int kMaxStreams = 64;
 
-    std::shared_ptr<Stream> find(std::uint32_t handle);  // needs mutex_ held
-    void detach(Stream& stream);                         // needs mutex_ held
-    void waitForCallback();
+    // One output: its device and the streams it mixes.
+    class Mixer final : public Renderer {
+    public:
+        explicit Mixer(OutputRole role) : role(role) {}
+        void render(std::int16_t* out, int frames) noexcept override;
+        bool buffered(int frames) noexcept override;
+        // A callback that started before a detachment may still hold the stream; one that
+        // starts later cannot see it.
+        void waitForCallback();
+
+        const OutputRole role;
+        std::shared_ptr<OutputSink> chosenSink;
+        std::shared_ptr<OutputSink> openSink;
+        std::string openName;  // the output of openSink (SDL2 only); empty: system default
+        // Shared with the callback.
+        std::array<std::atomic<Stream*>, kMaxStreams> streamSlots{};
+        std::atomic<int> callbacksInside{0};
+    };
+
+    struct Entry {
+        std::shared_ptr<Stream> stream;
+        Mixer* mixer;
+    };
+
+    Backend();
+    ~Backend();
+
+    Mixer& mixerOf(OutputRole output) { return output == OutputRole::Main ? main_ : prelisten_; }
+    Entry* find(std::uint32_t handle);  // needs mutex_ held; nullptr when not valid
+    void detach(const Entry& entry);    // needs mutex_ held
     // Needs mutex_ held. Before a stream is taken from the device (freed, or sought while
     // it plays), it ramps to silence, so the output never jumps; waits for the callback
     // at most a few periods, and only on a device that plays in real time.
-    void rampToSilence(std::initializer_list<Stream*> streams);
+    void rampToSilence(const Entry& entry);
     void rampAllToSilence();
-    bool openDevice();   // needs mutex_ held
-    void closeDevice();  // needs mutex_ held
-    // Needs mutex_ held: true when a stream other than except is asked to play or is
-    // still heard (ramping down).
-    bool anySounding(const Stream* except);
+    bool openDevice(Mixer& mixer);     // needs mutex_ held
+    bool openPrelisten(Mixer& mixer);  // needs mutex_ held
+    void closeDevice(Mixer& mixer);    // needs mutex_ held
+    // Needs mutex_ held: true when a stream of mixer other than except is asked to play or
+    // is still heard (ramping down).
+    bool anySounding(const Mixer& mixer, const Stream* except);
     // Needs mutex_ held: before a stream starts from its beginning, returns a device that
     // had to leave the chosen output back to it, when it is there again and nothing sounds.
-    void returnToChosen(const Stream& starting);
-    void watchDevice();
-    void recoverLostDevice();  // needs mutex_ held
-
-    static constexpr int kMaxStreams = 64;
+    void returnToChosen(Mixer& mixer, const Stream& starting);
+    void watchDevices();
+    void recoverLostDevice(Mixer& mixer);  // needs mutex_ held
+    void stopLostPrelisten(Mixer& mixer);  // needs mutex_ held
 
     std::mutex mutex_;
-    std::map<std::uint32_t, std::shared_ptr<Stream>> streams_;
+    std::map<std::uint32_t, Entry> streams_;
     std::uint32_t lastHandle_ = 0;
-    std::shared_ptr<OutputSink> chosenSink_;
-    std::shared_ptr<OutputSink> openSink_;
-    std::string openName_;  // the output of openSink_ (SDL2 only); empty: system default
+    Mixer main_{OutputRole::Main};
+    Mixer prelisten_{OutputRole::Prelisten};
 
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
     bool watchQuit_ = false;
     std::thread watch_;
-
-    // Shared with the callback.
-    std::array<std::atomic<Stream*>, kMaxStreams> slots_{};
-    std::atomic<int> callbacksInside_{0};
 };
 
 }  // namespace ovax::audio

@@ -2,10 +2,11 @@
 
 namespace ovax::audio {
 
-OutputRoute& OutputRoute::instance() {
+OutputRoute& OutputRoute::of(OutputRole output) {
     // Never destroyed: the engine's watch thread may report while the process ends.
-    static OutputRoute* const route = new OutputRoute;
-    return *route;
+    static OutputRoute* const main = new OutputRoute;
+    static OutputRoute* const prelisten = new OutputRoute;
+    return output == OutputRole::Main ? *main : *prelisten;
 }
 
 void OutputRoute::choose(const std::string& name) {

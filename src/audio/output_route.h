@@ -1,6 +1,7 @@
 #pragma once
-// Which output the show plays on, and what the engine last did about it. The program sets
-// the chosen output (by the name the sound server gives it; empty for the system default);
+// Which output the show plays on (and which the pre-listen), and what the engine last did
+// about it. The program sets the chosen output (by the name the sound server gives it;
+// empty for the system default, or for the pre-listen: none);
 // the engine reads it whenever it opens the device and reports here which output it took
 // and why. The window reads the reports without touching the engine, so asking costs
 // nothing while the engine's libraries are still loading.
@@ -11,14 +12,21 @@
 
 namespace ovax::audio {
 
+// The engine's two outputs: the show's, and the headphones' for pre-listening.
+enum class OutputRole { Main, Prelisten };
+
 enum class OutputNote {
     None,           // nothing opened yet
     OnChosen,       // the chosen output plays
     SystemDefault,  // no output chosen: the system default plays
-    ChosenMissing,  // the chosen output was absent when the device opened: the default plays
-    Lost,           // the output went away while open: the default plays on
-    BackOnChosen,   // after a loss, the chosen output is back and plays again
-    Failed,         // no output could be opened
+    // The chosen output was absent when the device opened: the default plays (pre-listen:
+    // nothing plays).
+    ChosenMissing,
+    // The output went away while open: the default plays on (pre-listen: its streams stop).
+    Lost,
+    BackOnChosen,  // after a loss, the chosen output is back and plays again
+    Failed,        // no output could be opened
+    Off,           // pre-listen only: no output chosen, so nothing plays there
 };
 
 struct OutputReport {
@@ -29,7 +37,9 @@ struct OutputReport {
 
 class OutputRoute {
 public:
-    static OutputRoute& instance();
+    // The main output's route.
+    static OutputRoute& instance() { return of(OutputRole::Main); }
+    static OutputRoute& of(OutputRole output);
 
     void choose(const std::string& name);
     std::string chosen() const;

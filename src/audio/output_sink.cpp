@@ -62,7 +62,7 @@ bool SdlSink::open(Renderer& renderer) {
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = kPeriodFrames;
+    want.samples = static_cast<std::uint16_t>(periodFrames());
     want.callback = &SdlSink::callback;
     want.userdata = this;
     renderer_ = &renderer;
@@ -92,7 +92,7 @@ bool SdlSink::open(Renderer& renderer) {
         return false;
     }
     // The device holds about one buffer of the size it asks for ahead of what it plays.
-    latency_.store(have.samples > 0 ? have.samples : kPeriodFrames);
+    latency_.store(have.samples > 0 ? have.samples : periodFrames());
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

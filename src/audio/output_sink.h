@@ -59,8 +59,16 @@ public:
     // (bringing the subsystem up again would end it).
     static std::vector<std::string> deviceNames();
 
-    // Frames a callback asks for.
+    // Frames a callback asks for; the sound server holds about two of them ahead, so this
+    // sets the time from a start to the first sound (bench/output_latency.sh measures it).
     static constexpr int kPeriodFrames = 1024;
+    // Another period for the devices opened from now on (the latency benchmark); 0: back
+    // to kPeriodFrames.
+    static void setPeriodFrames(int frames) { periodFrames_.store(frames); }
+    static int periodFrames() {
+        const int frames = periodFrames_.load();
+        return frames > 0 ? frames : kPeriodFrames;
+    }
     // A device that has pulled steadily (this many callbacks) and then has not asked for
     // sound for kStallMs is taken as gone.
     static constexpr int kSteadyCallbacks = 20;
@@ -76,6 +84,7 @@ private:
     std::atomic<std::int64_t> lastCallbackNs_{0};
     std::atomic<int> callbacks_{0};
     bool dummyDriver_ = false;  // no sound device: SDL's dummy driver keeps time instead
+    static inline std::atomic<int> periodFrames_{0};
 };
 
 // Renders on demand in the calling thread, so engine tests get exact output. By default a

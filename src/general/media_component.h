@@ -30,6 +30,9 @@ public:
     virtual qint64 durationMs() const = 0;
     virtual void setVolume(int percent) = 0;
     virtual int volume() const = 0;
+    // The sound server's output by its name (as the engine lists it); empty, or a name
+    // that is not there: the system default. A media that plays moves with it.
+    virtual void setOutputDevice(const QString& name) = 0;
     virtual void setAutoStart(bool on) = 0;
     virtual bool autoStart() const = 0;
     // Stops and lets go of the media at once; the widget itself goes later.

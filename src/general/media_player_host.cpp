@@ -36,6 +36,7 @@ QWidget* MediaPlayerHost::create(QWidget* parent, int left, int top, int width, 
     spare_ = nullptr;
     widget_->setGeometry(left, top, qMax(width, 0), qMax(height, 0));
     widget_->show();
+    applyOutput();
     return widget_;
 }
 
@@ -50,6 +51,22 @@ void MediaPlayerHost::prepare(QWidget* parent) {
     spare_ = library->makeComponent(parent);
     spareWidget_ = spare_->widget();
     spareWidget_->hide();
+}
+
+QString MediaPlayerHost::outputName() const {
+    using audio::OutputRole;
+    using audio::OutputRoute;
+    std::string name = OutputRoute::of(output_).chosen();
+    if (name.empty() && output_ == OutputRole::Prelisten) {
+        name = OutputRoute::of(OutputRole::Main).chosen();
+    }
+    return QString::fromStdString(name);
+}
+
+void MediaPlayerHost::applyOutput() {
+    if (live()) {
+        live()->setOutputDevice(outputName());
+    }
 }
 
 int MediaPlayerHost::width(std::optional<int> newWidth) {
@@ -89,6 +106,7 @@ QString MediaPlayerHost::url(std::optional<QString> path) {
         return {};
     }
     if (path) {
+        applyOutput();
         live()->setUrl(*path);
         if (!live()) {  // the parent window went while the media opened
             return {};

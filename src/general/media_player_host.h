@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "audio/output_route.h"
+
 class QWidget;
 
 namespace ovax::general {
@@ -60,15 +62,25 @@ public:
     // The live component's window, or nullptr.
     QWidget* window() const;
 
+    // Which of the engine's outputs the component plays to: the one chosen for it then,
+    // taken at Create and at every new media (never in the middle of one). The pre-listen
+    // output, when none is chosen, is the main one: the component has nothing else to play.
+    void setOutput(audio::OutputRole output) { output_ = output; }
+    // The name of the output the next media plays to; empty for the system default.
+    QString outputName() const;
+
 private:
     // The component, while its widget lives.
     MediaComponent* live() const { return widget_ ? component_ : nullptr; }
+
+    void applyOutput();
 
     QPointer<QWidget> widget_;
     MediaComponent* component_ = nullptr;
     // A component made by prepare, not yet placed.
     QPointer<QWidget> spareWidget_;
     MediaComponent* spare_ = nullptr;
+    audio::OutputRole output_ = audio::OutputRole::Main;
 };
 
 }  // namespace ovax::general

@@ -9,6 +9,7 @@
 #include "player/live_control.h"
 #include "player/player_keys.h"
 #include "player/player_panel.h"
+#include "player/prelisten.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
@@ -31,9 +32,16 @@ PlayerController::PlayerController(PlayerPanel& panel,
       progress_(parts_, transport_) {
     // Whatever closes the show ends the music with a short ramp first, and nothing the
     // transport had pending survives the close.
-    loader_.setBeforeReset([this] { transport_.silenceForReset(); });
+    // A pre-listened row of the show that closes stops too.
+    loader_.setBeforeReset([this] {
+        transport_.silenceForReset();
+        if (prelisten_ != nullptr) {
+            prelisten_->stop();
+        }
+    });
     live_ = new LiveControl(*this, this);
-    new PlayerKeys(*live_, panel_, this);
+    prelisten_ = new Prelisten(panel_, loader_, this);
+    new PlayerKeys(*live_, panel_, *prelisten_, this);
     connect(panel_.openButton(), &QAbstractButton::clicked, this, [this] {
         if (mayEndMusic(QStringLiteral("正在播放。打开另一个节目会停止播放，要停止吗？"),
                         QStringLiteral("停止并打开"))) {

@@ -23,6 +23,7 @@ namespace ovax::player {
 
 class LiveControl;
 class PlayerPanel;
+class Prelisten;
 
 class PlayerController : public QObject {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     Progress& progress() { return progress_; }
     // The keyboard's and the desktop's way in: buttons only while enabled, one GO guard.
     LiveControl& live() { return *live_; }
+    // Pre-listening a row on the headphones while the show plays on.
+    Prelisten& prelisten() { return *prelisten_; }
     audio::AudioChannel& showChannel() { return *parts_.channel; }
     const std::shared_ptr<audio::AudioChannel>& sharedShowChannel() const { return parts_.channel; }
 
@@ -77,6 +80,7 @@ private:
     LiveSettings settings_;
     Progress progress_;
     LiveControl* live_ = nullptr;
+    Prelisten* prelisten_ = nullptr;
     QObject* progressSlider_ = nullptr;  // 播放进度条, watched for the mouse's release
 };
 

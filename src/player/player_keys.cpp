@@ -11,11 +11,12 @@
 
 #include "player/live_control.h"
 #include "player/player_panel.h"
+#include "player/prelisten.h"
 
 namespace ovax::player {
 
-PlayerKeys::PlayerKeys(LiveControl& live, PlayerPanel& panel, QObject* parent)
-    : QObject(parent), live_(live), panel_(panel) {
+PlayerKeys::PlayerKeys(LiveControl& live, PlayerPanel& panel, Prelisten& prelisten, QObject* parent)
+    : QObject(parent), live_(live), panel_(panel), prelisten_(prelisten) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
     }
@@ -96,6 +97,11 @@ bool PlayerKeys::handle(const QKeyEvent& key) {
         case Qt::Key_H:
             if (!repeat) {
                 live_.toggleHostMode();
+            }
+            return true;
+        case Qt::Key_P:
+            if (!repeat) {
+                prelisten_.toggleCurrentRow();
             }
             return true;
         default:

@@ -5,6 +5,7 @@
 //   Space          播放暂停按钮
 //   Esc            停止按钮 (with its fade-out)
 //   H              主持模式按钮
+//   P              pre-listen the current row on the headphones (again: stop)
 // Keys typed into a spin edit, a line edit or an in-place editor stay there. A held key
 // does not repeat a start, a pause, a stop or host mode; Up and Down repeat.
 
@@ -17,12 +18,14 @@ namespace ovax::player {
 
 class LiveControl;
 class PlayerPanel;
+class Prelisten;
 
 class PlayerKeys : public QObject {
     Q_OBJECT
 public:
     // Watches the application's key presses for as long as it lives.
-    PlayerKeys(LiveControl& live, PlayerPanel& panel, QObject* parent = nullptr);
+    PlayerKeys(LiveControl& live, PlayerPanel& panel, Prelisten& prelisten,
+               QObject* parent = nullptr);
     ~PlayerKeys() override;
 
     // True when a key pressed with focus on widget stays with that widget.
@@ -36,6 +39,7 @@ private:
 
     LiveControl& live_;
     PlayerPanel& panel_;
+    Prelisten& prelisten_;
 };
 
 }  // namespace ovax::player

@@ -54,6 +54,14 @@ QString ShowLoader::RowFilePath(const QString& n) {
     return ui::storedPathText(engine().readField(storage::FIELD_FILE));  // every byte kept
 }
 
+QString ShowLoader::RowStartText(int n) {
+    if (!makeShowCurrent() || n < 1 || n > engine().recordCount()) {
+        return QStringLiteral("00:00");
+    }
+    engine().goTo(n);
+    return rowText(n, storage::FIELD_START);
+}
+
 QString ShowLoader::rowText(int n, const std::string& field) {
     const auto row = sessionChanges_.find(n);
     if (row != sessionChanges_.end()) {

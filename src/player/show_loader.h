@@ -32,6 +32,9 @@ public:
     // 文件位置 of record n (a row number as text), or "0" when n is above the record count or
     // no show is open.
     QString RowFilePath(const QString& n);
+    // 起点 of row n as a start would take it (with this session's live changes); "00:00"
+    // when no show is open or there is no such row.
+    QString RowStartText(int n);
     // Copies record n's settings into the 播放信息 group; nothing when no show is open.
     void LoadRowSettings(int n);
     // Closes the show and returns the player to its empty state (see show_loader.cpp).

@@ -27,6 +27,7 @@
 #include "player/live_control.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
+#include "player/prelisten.h"
 #include "shell/general_side.h"
 #include "shell/output_menu.h"
 #include "shell/pictures.h"
@@ -90,6 +91,10 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     statusBar_->addWidget(statusLabel_, 1);
     setStatusText(texts::kStatusDedicated);
     outputMenu_ = new OutputMenu(statusBar_, {statusBar_, panel_->spectrumGroup()}, this);
+    connect(&player_->prelisten(), &player::Prelisten::message, this, [this](const QString& text) {
+        constexpr int kPrelistenMessageMs = 20000;
+        statusBar_->showMessage(text, kPrelistenMessageMs);
+    });
 
     playOrderTimer_ = new QTimer(this);
     playOrderTimer_->setObjectName(QStringLiteral("播放顺序时钟"));

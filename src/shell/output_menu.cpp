@@ -8,6 +8,7 @@
 
 #include "audio/backend.h"
 #include "audio/output_route.h"
+#include "player/prelisten.h"
 #include "shell/output_settings.h"
 #include "shell/output_texts.h"
 
@@ -93,23 +94,34 @@ QMenu* OutputMenu::buildMenu(QWidget* parent) {
     const QString inUse = outputInUse(audio::OutputRoute::instance().last());
     menu->addSection(texts::kOutputInUse.arg(inUse.isEmpty() ? texts::kOutputNotOpen : inUse));
     const QString chosen = fromUtf8(audio::OutputRoute::instance().chosen());
-    auto* group = new QActionGroup(menu);
-    auto add = [&](const QString& label, const QString& name) {
-        QAction* action = menu->addAction(label);
-        action->setCheckable(true);
-        action->setChecked(name == chosen);
-        action->setData(name);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, name] { choose(name); });
-    };
-    add(texts::kSystemDefaultOutput, QString());
+    const QString prelisten =
+        fromUtf8(audio::OutputRoute::of(audio::OutputRole::Prelisten).chosen());
     QStringList names = lister_();
-    if (!chosen.isEmpty() && !names.contains(chosen)) {
-        names << chosen;  // absent now, still the choice
-    }
-    for (const QString& name : names) {
-        add(name, name);
-    }
+    auto addChoices = [&](QMenu* to, const QString& noneLabel, const QString& current,
+                          void (OutputMenu::*take)(const QString&)) {
+        auto* group = new QActionGroup(to);
+        auto add = [&](const QString& label, const QString& name) {
+            QAction* action = to->addAction(label);
+            action->setCheckable(true);
+            action->setChecked(name == current);
+            action->setData(name);
+            group->addAction(action);
+            connect(action, &QAction::triggered, this, [this, take, name] { (this->*take)(name); });
+        };
+        add(noneLabel, QString());
+        QStringList offered = names;
+        if (!current.isEmpty() && !offered.contains(current)) {
+            offered << current;  // absent now, still the choice
+        }
+        for (const QString& name : offered) {
+            add(name, name);
+        }
+    };
+    addChoices(menu, texts::kSystemDefaultOutput, chosen, &OutputMenu::choose);
+    menu->addSeparator();
+    QMenu* prelistenMenu = menu->addMenu(texts::kPrelistenMenuTitle);
+    prelistenMenu->setObjectName(QStringLiteral("试听输出菜单"));
+    addChoices(prelistenMenu, texts::kPrelistenNone, prelisten, &OutputMenu::choosePrelisten);
     return menu;
 }
 
@@ -120,16 +132,27 @@ void OutputMenu::choose(const QString& name) {
         texts::kOutputChosen.arg(name.isEmpty() ? texts::kSystemDefaultOutput : name), kMessageMs);
 }
 
+void OutputMenu::choosePrelisten(const QString& name) {
+    savePrelistenOutput(name);
+    audio::OutputRoute::of(audio::OutputRole::Prelisten).choose(name.toStdString());
+    statusBar_->showMessage(
+        name.isEmpty() ? texts::kPrelistenChosenNone : texts::kPrelistenChosen.arg(name),
+        kMessageMs);
+}
+
 void OutputMenu::poll() {
-    const unsigned serial = audio::OutputRoute::instance().serial();
-    if (serial == seen_) {
-        return;
-    }
-    seen_ = serial;
-    const QString text = outputReportText();
-    if (!text.isEmpty()) {
-        statusBar_->showMessage(text, kMessageMs);
-    }
+    auto tell = [this](audio::OutputRole output, unsigned& seen, const QString& text) {
+        const unsigned serial = audio::OutputRoute::of(output).serial();
+        if (serial == seen) {
+            return;
+        }
+        seen = serial;
+        if (!text.isEmpty()) {
+            statusBar_->showMessage(text, kMessageMs);
+        }
+    };
+    tell(audio::OutputRole::Main, seen_, outputReportText());
+    tell(audio::OutputRole::Prelisten, seenPrelisten_, player::prelistenReportText());
 }
 
 }  // namespace ovax::shell

@@ -1,7 +1,8 @@
 #pragma once
 // The sound output choice in the main window: a right click on the status bar or on the
-// 音乐频谱 box opens a menu of the outputs, the one in use marked; the status bar tells
-// which output plays whenever the engine opens, loses or takes back one.
+// 音乐频谱 box opens a menu of the outputs, the one in use marked, with a submenu for the
+// pre-listen output (headphones); the status bar tells which output plays whenever the
+// engine opens, loses or takes back one.
 
 #include <QObject>
 #include <QString>
@@ -28,6 +29,8 @@ public:
     QMenu* buildMenu(QWidget* parent);
     // Takes the name (empty: the system default) as the main output and keeps it.
     void choose(const QString& name);
+    // Takes the name (empty: none, pre-listen off) as the pre-listen output and keeps it.
+    void choosePrelisten(const QString& name);
     // Looks at the engine's last report now rather than at the next tick.
     void poll();
 
@@ -35,6 +38,7 @@ private:
     QStatusBar* statusBar_;
     QTimer* timer_;
     unsigned seen_ = 0;
+    unsigned seenPrelisten_ = 0;
     std::function<QStringList()> lister_;
 };
 

@@ -7,6 +7,16 @@ namespace ovax::shell {
 namespace {
 
 const QString kMainOutputKey = QStringLiteral("output/main");
+const QString kPrelistenOutputKey = QStringLiteral("output/prelisten");
+
+void saveOutput(const QString& key, const QString& name) {
+    QSettings file = ui::programSettings();
+    if (name.isEmpty()) {
+        file.remove(key);
+    } else {
+        file.setValue(key, name);
+    }
+}
 
 }  // namespace
 
@@ -15,17 +25,22 @@ QString savedMainOutput() {
 }
 
 void saveMainOutput(const QString& name) {
-    QSettings file = ui::programSettings();
-    if (name.isEmpty()) {
-        file.remove(kMainOutputKey);
-    } else {
-        file.setValue(kMainOutputKey, name);
-    }
+    saveOutput(kMainOutputKey, name);
+}
+
+QString savedPrelistenOutput() {
+    return ui::programSettings().value(kPrelistenOutputKey).toString();
+}
+
+void savePrelistenOutput(const QString& name) {
+    saveOutput(kPrelistenOutputKey, name);
 }
 
 void applyOutputChoice(const std::optional<QString>& forThisRun) {
     const QString name = forThisRun ? *forThisRun : savedMainOutput();
     audio::OutputRoute::instance().choose(name.toStdString());
+    audio::OutputRoute::of(audio::OutputRole::Prelisten)
+        .choose(savedPrelistenOutput().toStdString());
 }
 
 }  // namespace ovax::shell

@@ -21,6 +21,10 @@ inline const QString kOutputLost =
 inline const QString kOutputDefaultLost =
     QStringLiteral("系统默认声音输出中断，已重新接上，音乐接着播放");
 inline const QString kOutputBack = QStringLiteral("声音输出“%1”已恢复，从这首歌起重新使用它");
+inline const QString kPrelistenMenuTitle = QStringLiteral("试听输出");
+inline const QString kPrelistenNone = QStringLiteral("不试听");
+inline const QString kPrelistenChosen = QStringLiteral("试听输出改为“%1”");
+inline const QString kPrelistenChosenNone = QStringLiteral("已关闭试听（没有试听输出）");
 inline const QString kOutputFailed = QStringLiteral("没有可用的声音输出，无法播放声音");
 
 }  // namespace ovax::shell::texts

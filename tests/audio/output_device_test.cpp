@@ -30,13 +30,16 @@ class OutputDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through run_with_pulseaudio.sh";
-        if (sinkModule("hall").empty()) {
-            ASSERT_TRUE(plugSink("hall"));
+        for (const char* sink : {"hall", "phones"}) {
+            if (sinkModule(sink).empty()) {
+                ASSERT_TRUE(plugSink(sink));
+            }
         }
     }
     void TearDown() override {
         AudioChannel().freeBackend();
         OutputRoute::instance().choose({});
+        OutputRoute::of(OutputRole::Prelisten).choose({});
     }
     // Waits until the channel's stream has run out, at most limit.
     static void waitForEnd(AudioChannel& channel, std::chrono::milliseconds limit) {
@@ -201,6 +204,115 @@ TEST_F(OutputDeviceTest, ReturnsToTheChosenOutputAtTheNextStartOnly) {
     EXPECT_NEAR(Heard(hallAgain.left()).soundSeconds(), 1.0, 0.15);
     EXPECT_EQ(Backend::instance().openOutput(), "hall");
     EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::BackOnChosen);
+}
+
+// Pre-listen: the show goes on on its output while the host listens to another row on the
+// headphones; neither hears the other.
+TEST_F(OutputDeviceTest, ShowOnTheMainOutputAndPrelistenOnTheOtherAtTheSameTime) {
+    const std::string show = tone(dir_, "show.wav", 3);
+    const std::string check =
+        dir_.make("check.wav", "sine=frequency=880:sample_rate=44100:d=2", "-af volume=0.5");
+    ASSERT_FALSE(show.empty() || check.empty());
+    OutputRoute::instance().choose("hall");
+    OutputRoute::of(OutputRole::Prelisten).choose("phones");
+    SinkRecorder hall("hall"), phones("phones"), desk("desk");
+    std::this_thread::sleep_for(200ms);
+    AudioChannel showChannel;
+    AudioChannel prelisten(OutputRole::Prelisten);
+    ASSERT_NE(showChannel.load(show), 0u);
+    ASSERT_TRUE(showChannel.play(true));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NE(prelisten.load(check), 0u);
+    ASSERT_TRUE(prelisten.play(true));
+    waitForEnd(showChannel, 5s);
+    waitForEnd(prelisten, 2s);
+    std::this_thread::sleep_for(300ms);
+    hall.stop();
+    phones.stop();
+    desk.stop();
+    EXPECT_EQ(Backend::instance().openOutput(OutputRole::Main), "hall");
+    EXPECT_EQ(Backend::instance().openOutput(OutputRole::Prelisten), "phones");
+    const Heard onHall(hall.left()), onPhones(phones.left());
+    EXPECT_NEAR(onHall.toneSeconds(400, 480), 3.0, 0.15);
+    EXPECT_EQ(onHall.toneSeconds(820, 940), 0.0) << "the pre-listen reached the room";
+    EXPECT_LT(onHall.longestGapSeconds(), 0.05);
+    EXPECT_NEAR(onPhones.toneSeconds(820, 940), 2.0, 0.15);
+    EXPECT_EQ(onPhones.toneSeconds(400, 480), 0.0) << "the show reached the headphones";
+    EXPECT_EQ(Heard(desk.left()).soundSeconds(), 0.0);
+}
+
+// With no pre-listen output, or an absent one, nothing plays: the system default may be
+// the room.
+TEST_F(OutputDeviceTest, PrelistenWithoutItsOutputPlaysNowhereAndSaysWhy) {
+    const std::string file = tone(dir_, "tone.wav", 1);
+    struct Case {
+        const char* chosen;
+        OutputNote note;
+    };
+    for (const Case& c : {Case{"", OutputNote::Off}, Case{"nowhere", OutputNote::ChosenMissing}}) {
+        SCOPED_TRACE(c.chosen);
+        OutputRoute::of(OutputRole::Prelisten).choose(c.chosen);
+        SinkRecorder desk("desk"), hall("hall"), phones("phones");
+        std::this_thread::sleep_for(200ms);
+        AudioChannel prelisten(OutputRole::Prelisten);
+        ASSERT_NE(prelisten.load(file), 0u);
+        EXPECT_FALSE(prelisten.play(true));
+        std::this_thread::sleep_for(500ms);
+        desk.stop();
+        hall.stop();
+        phones.stop();
+        EXPECT_EQ(OutputRoute::of(OutputRole::Prelisten).last().note, c.note);
+        EXPECT_FALSE(Backend::instance().deviceOpen(OutputRole::Prelisten));
+        EXPECT_FALSE(Backend::instance().deviceOpen(OutputRole::Main));
+        for (const SinkRecorder* sink : {&desk, &hall, &phones}) {
+            EXPECT_EQ(Heard(sink->left()).soundSeconds(), 0.0);
+        }
+    }
+}
+
+// The headphones are unplugged mid pre-listen: the pre-listen stops (it never moves to the
+// default) and the show plays on, untouched.
+TEST_F(OutputDeviceTest, UnpluggedPrelistenStopsAndTheShowPlaysOn) {
+    const std::string show = dir_.make("two.wav", kTwoTones);
+    const std::string check = tone(dir_, "check.wav", 4);
+    OutputRoute::instance().choose("hall");
+    OutputRoute::of(OutputRole::Prelisten).choose("phones");
+    SinkRecorder hall("hall"), desk("desk");
+    std::this_thread::sleep_for(200ms);
+    AudioChannel showChannel;
+    AudioChannel prelisten(OutputRole::Prelisten);
+    ASSERT_NE(showChannel.load(show), 0u);
+    ASSERT_NE(prelisten.load(check), 0u);
+    ASSERT_TRUE(showChannel.play(true));
+    ASSERT_TRUE(prelisten.play(true));
+    std::this_thread::sleep_for(1500ms);
+    OutputRoute& route = OutputRoute::of(OutputRole::Prelisten);
+    const unsigned reports = route.serial();
+    const auto unplugged = Clock::now();
+    ASSERT_TRUE(unplugSink("phones"));
+    while (route.serial() == reports && Clock::now() - unplugged < 3s) {
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto noticed = Clock::now() - unplugged;
+    std::cout << "pre-listen stopped "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(noticed).count()
+              << " ms after the unplug\n";
+    EXPECT_LT(noticed, 1s);
+    EXPECT_EQ(route.last().note, OutputNote::Lost);
+    EXPECT_EQ(route.last().lost, "phones");
+    EXPECT_FALSE(prelisten.playing());
+    waitForEnd(showChannel, 8s);
+    std::this_thread::sleep_for(300ms);
+    hall.stop();
+    desk.stop();
+
+    const Heard onHall(hall.left());
+    EXPECT_LT(onHall.longestGapSeconds(), 0.05);
+    EXPECT_NEAR(onHall.toneSeconds(400, 480), 3.0, 0.15);
+    EXPECT_NEAR(onHall.toneSeconds(820, 940), 3.0, 0.15);
+    EXPECT_EQ(Heard(desk.left()).soundSeconds(), 0.0) << "the pre-listen moved to the default";
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::OnChosen);
+    EXPECT_EQ(Backend::instance().openOutput(OutputRole::Main), "hall");
 }
 
 }  // namespace

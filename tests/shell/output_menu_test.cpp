@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "audio/output_route.h"
+#include "player/prelisten_texts.h"
 #include "shell/command_line.h"
 #include "shell/output_menu.h"
 #include "shell/output_settings.h"
@@ -38,6 +39,16 @@ TEST(OutputChoiceTest, AudioDeviceOptionNamesTheOutputForThisRun) {
     }
 }
 
+QList<QAction*> checkable(const QMenu& menu) {
+    QList<QAction*> found;
+    for (QAction* action : menu.actions()) {
+        if (action->isCheckable()) {
+            found << action;
+        }
+    }
+    return found;
+}
+
 class OutputMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +57,10 @@ protected:
         audio::OutputRoute::instance().choose({});
         menu_.setOutputLister([] { return QStringList{"desk", "hall"}; });
     }
-    void TearDown() override { audio::OutputRoute::instance().choose({}); }
+    void TearDown() override {
+        audio::OutputRoute::instance().choose({});
+        audio::OutputRoute::of(audio::OutputRole::Prelisten).choose({});
+    }
 
     QTemporaryDir config_;
     QStatusBar bar_;
@@ -88,9 +102,50 @@ TEST_F(OutputMenuTest, ChoiceIsMarkedKeptInTheConfigFolderAndTakenByTheEngine) {
 
     // A chosen output that is absent now stays in the menu, marked.
     std::unique_ptr<QMenu> again(menu_.buildMenu(nullptr));
-    QAction* last = again->actions().last();
-    EXPECT_EQ(last->text(), "phones");
-    EXPECT_TRUE(last->isChecked());
+    const QList<QAction*> choices = checkable(*again);
+    ASSERT_FALSE(choices.isEmpty());
+    EXPECT_EQ(choices.last()->text(), "phones");
+    EXPECT_TRUE(choices.last()->isChecked());
+}
+
+// The headphones' output: chosen in its submenu, kept apart from the main one, off when
+// none is chosen.
+TEST_F(OutputMenuTest, PrelistenOutputIsChosenInItsSubmenuAndKept) {
+    audio::OutputRoute& prelisten = audio::OutputRoute::of(audio::OutputRole::Prelisten);
+    std::unique_ptr<QMenu> menu(menu_.buildMenu(nullptr));
+    auto* submenu = menu->findChild<QMenu*>(QStringLiteral("试听输出菜单"));
+    ASSERT_NE(submenu, nullptr);
+    QStringList labels;
+    for (QAction* action : checkable(*submenu)) {
+        labels << action->text();
+        EXPECT_EQ(action->isChecked(), action->text() == texts::kPrelistenNone);
+    }
+    EXPECT_EQ(labels, (QStringList{texts::kPrelistenNone, "desk", "hall"}));
+    checkable(*submenu).last()->trigger();
+    EXPECT_EQ(prelisten.chosen(), "hall");
+    EXPECT_EQ(audio::OutputRoute::instance().chosen(), "") << "the main output moved";
+    EXPECT_EQ(bar_.currentMessage(), texts::kPrelistenChosen.arg("hall"));
+    EXPECT_EQ(savedPrelistenOutput(), "hall");
+    EXPECT_EQ(savedMainOutput(), "");
+
+    prelisten.choose({});
+    applyOutputChoice(QStringLiteral("desk"));
+    EXPECT_EQ(prelisten.chosen(), "hall");
+
+    checkable(*submenu).first()->trigger();
+    EXPECT_EQ(prelisten.chosen(), "");
+    EXPECT_EQ(savedPrelistenOutput(), "");
+}
+
+TEST_F(OutputMenuTest, LostPrelistenOutputShowsOnTheStatusBar) {
+    audio::OutputRoute& prelisten = audio::OutputRoute::of(audio::OutputRole::Prelisten);
+    prelisten.choose("phones");
+    prelisten.report(audio::OutputNote::None);
+    menu_.poll();
+    bar_.clearMessage();
+    prelisten.report(audio::OutputNote::Lost, "phones");
+    menu_.poll();
+    EXPECT_EQ(bar_.currentMessage(), player::texts::kPrelistenLost.arg("phones"));
 }
 
 TEST_F(OutputMenuTest, EngineReportsShowOnTheStatusBar) {

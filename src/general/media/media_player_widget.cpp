@@ -1,9 +1,11 @@
 #include "general/media/media_player_widget.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,7 +31,27 @@ QUrl toUrl(const QString& text) {
     return url;
 }
 
+// The sound server's sinks show by their description (what the engine lists) and carry
+// their own name as the id; either one names the output.
+QAudioDevice outputNamed(const QString& name) {
+    if (!name.isEmpty()) {
+        for (const QAudioDevice& device : QMediaDevices::audioOutputs()) {
+            if (device.description() == name || QString::fromUtf8(device.id()) == name) {
+                return device;
+            }
+        }
+    }
+    return QMediaDevices::defaultAudioOutput();
+}
+
 }  // namespace
+
+void MediaPlayerWidget::setOutputDevice(const QString& name) {
+    const QAudioDevice device = outputNamed(name);
+    if (output_->device() != device) {
+        output_->setDevice(device);
+    }
+}
 
 MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
     : QFrame(parent),

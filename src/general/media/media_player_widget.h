@@ -35,6 +35,7 @@ public:
     qint64 durationMs() const override;
     void setVolume(int percent) override;
     int volume() const override;
+    void setOutputDevice(const QString& name) override;
     void setAutoStart(bool on) override { autoStart_ = on; }
     bool autoStart() const override { return autoStart_; }
     void release() override;
