@@ -139,10 +139,6 @@ QStringList ListFolderFiles(const QString& folder) {
     return files;
 }
 
-QString MeasureDuration(audio::AudioChannel& channel, const QString& path) {
-    return MeasureSong(channel, path, {}).duration;
-}
-
 MeasuredSong MeasureSong(audio::AudioChannel& channel, const QString& path,
                          const std::function<void()>& whileWaiting) {
     const audio::ProbedSong song =

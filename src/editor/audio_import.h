@@ -31,15 +31,12 @@ int LastFilledRow(const EditorGrid& grid);
 // lists them.
 QStringList ListFolderFiles(const QString& folder);
 
-// The file's length as mm:ss, measured with channel, which then releases the backend.
-// "00:00" when the file cannot be loaded.
-QString MeasureDuration(audio::AudioChannel& channel, const QString& path);
-
 struct MeasuredSong {
     QString duration;  // mm:ss; "00:00" when refused
     QString refusal;   // why the file takes no row (it would block), in the user's words
 };
-// The same, opened off this thread with a time limit (a file on a dead share may never
+// The file's length as mm:ss, measured with channel, which then releases the backend
+// ("00:00" when the file cannot be loaded), opened off this thread with a time limit (a file on a dead share may never
 // open); whileWaiting runs every few milliseconds until the file has opened or is given up.
 MeasuredSong MeasureSong(audio::AudioChannel& channel, const QString& path,
                          const std::function<void()>& whileWaiting);

@@ -42,6 +42,7 @@ inline const QString kTooLongPaths =
     QStringLiteral("以下文件的路径超过 200 字节，节目文件存不下完整路径，未导入：\n");
 
 inline const QString kRefusedSongs = QStringLiteral("以下文件没有打开，未导入：\n");
+inline const QString kRefusedSong = QStringLiteral("这个文件没有打开，没有换上：\n%1：%2");
 
 inline const QString kOpenDialogCaption = QStringLiteral("打开");
 inline const QString kSaveDialogCaption = QStringLiteral("另存为");

@@ -357,9 +357,21 @@ void RowEditorDialog::chooseFile() {
                       texts::kTitleWarning);
         return;
     }
+    // A file on a dead share or a sleeping disk may take seconds to open: the dialog
+    // repaints meanwhile (and the show that plays goes on), but takes no input.
+    setEnabled(false);
+    const MeasuredSong measured = MeasureSong(channel_, path, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    setEnabled(true);
+    if (!measured.refusal.isEmpty()) {
+        EditorMessage(this, texts::kRefusedSong.arg(path, measured.refusal), ui::Icon::Warning,
+                      texts::kTitleWarning);
+        return;
+    }
     song_->setText(path);
     song_->setToolTip(path);
-    duration_->setText(MeasureDuration(channel_, path));
+    duration_->setText(measured.duration);
     preview_.setUrl(path);
 }
 

@@ -212,18 +212,36 @@ void GeneralPlayer::prepareHostedPlayer() {
     });
 }
 
+bool GeneralPlayer::waitForAQuietMoment(void (GeneralPlayer::*step)()) {
+    // The UI thread's steps hold it for a moment: never while a show row sounds or fades,
+    // whose ramps run on this thread.
+    if (!hostedPlayerOpened_ && hooks_.showIsBusy && hooks_.showIsBusy()) {
+        QTimer::singleShot(kPrepareRetryMs, this, step);
+        return true;
+    }
+    return false;
+}
+
 void GeneralPlayer::prepareOnUiThread() {
     // Two steps, each in a turn of the event loop of its own, so that timers and a playing
     // show row's work come between them.
+    if (waitForAQuietMoment(&GeneralPlayer::prepareOnUiThread)) {
+        return;
+    }
     if (!hostedPlayerOpened_) {
         warmUpMediaLibraryOnUiThread();
     }
-    QTimer::singleShot(0, this, [this] {
-        if (!hostedPlayerOpened_) {
-            host_.prepare(window_);
-        }
-        emit hostedPlayerPrepared();
-    });
+    QTimer::singleShot(0, this, &GeneralPlayer::makeHostedPlayerAhead);
+}
+
+void GeneralPlayer::makeHostedPlayerAhead() {
+    if (waitForAQuietMoment(&GeneralPlayer::makeHostedPlayerAhead)) {
+        return;
+    }
+    if (!hostedPlayerOpened_) {
+        host_.prepare(window_);
+    }
+    emit hostedPlayerPrepared();
 }
 
 void GeneralPlayer::openHostedPlayer(QWidget* window) {

@@ -41,6 +41,9 @@ struct GeneralHooks {
     std::function<void()> stopDedicatedPlayer;
     // While true, the main window refuses to close (files are being measured).
     std::function<void(bool)> blockClose;
+    // True while a show row sounds or a fade runs: the general tab's preparation, which
+    // holds the UI thread for a moment, waits for a quiet moment.
+    std::function<bool()> showIsBusy;
 };
 
 class GeneralPlayer : public QObject {
@@ -100,6 +103,9 @@ private:
     QString audioDuration(const QString& path);
     // The part of prepareHostedPlayer that runs on the UI thread.
     void prepareOnUiThread();
+    void makeHostedPlayerAhead();
+    // Tries step again later when the show is busy; true when it did.
+    bool waitForAQuietMoment(void (GeneralPlayer::*step)());
     DropMeasures measures();
     void tell(const QString& text, const QString& title, ui::Icon icon);
     // Moves a playlist file that did not load aside; the sentence that says where, or why not.

@@ -30,7 +30,8 @@
 // FadingIn       | fade out, pause       | fade out, stop  | open r, switch    | jump, ramp on
 // Playing        | fade out, pause       | fade out, stop  | open r, switch    | jump, fade in
 // PausingOut     | fade in again (resume)| fade out, stop  | open r, switch    | jump, fade on
-// StoppingOut    | then start again      | -               | open r, switch    | -
+// StoppingOut    | then start again (a   | -               | open r, switch    | -
+//                |  second press: not)   |                 |                   |
 // Switching      | - (the switch goes on)| stop on r       | switch to r       | -
 // Repeating      | pause at start point  | fade out, stop  | open r, switch    | jump, fade in
 // FinalStopping  | - (the row ends)      | fade out, stop  | open r, switch    | jump, fade in
@@ -195,6 +196,12 @@ void Transport::PlayPause() {
             state.setPlayFace(PlayFace::Play);
             return;
         case Phase::StoppingOut:
+            if (pendingRestart_) {
+                // The face showed Pause: a second press calls the start off again.
+                pendingRestart_ = false;
+                state.setPlayFace(PlayFace::Play);
+                return;
+            }
             // The fade-out is heard to its end, then the row starts again: a fresh start,
             // whose host mode the host may set meanwhile.
             pendingRestart_ = true;

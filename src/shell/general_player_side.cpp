@@ -4,6 +4,7 @@
 
 #include "general/general_player.h"
 #include "player/player_controller.h"
+#include "player/transport.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 
@@ -18,6 +19,10 @@ GeneralPlayerSide::GeneralPlayerSide(MainWindow& window, PlayerObjects& objects)
     general::GeneralHooks hooks;
     hooks.stopDedicatedPlayer = [&window] { window.player().stopForGeneralPlayer(); };
     hooks.blockClose = [&window](bool blocked) { window.setCloseBlocked(blocked); };
+    hooks.showIsBusy = [&window] {
+        const player::Transport& transport = window.player().transport();
+        return transport.sounding() || !transport.idle();
+    };
     player_ = std::make_unique<general::GeneralPlayer>(window.canvas(), objects.generalPlayerHost(),
                                                        objects.showChannel(),
                                                        *window.playOrderTimer(), std::move(hooks));

@@ -2,6 +2,7 @@
 // choosing another file, the three ways out, and its opening from the editor grid.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -9,12 +10,17 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "common/blocking_file.h"
 #include "editor/editor_test_support.h"
 #include "editor/enter_editor.h"
 #include "editor/row_editor_dialog.h"
@@ -413,6 +419,49 @@ TEST_F(RowEditorTest, AFileWhosePathDoesNotFitTheShowIsRefusedWithAMessage) {
     EXPECT_EQ(text("歌曲标签"), fits);
     EXPECT_EQ(text("时长标签"), "00:00");
     EXPECT_EQ(text("淡入时间编辑框"), "701");  // the play settings stay as they were
+}
+
+// A file that blocks on open (one on a share that hangs) or never ends (a FIFO) is not
+// taken: the dialog says why, keeps its song, and repaints while it waits.
+TEST_F(RowEditorTest, AFileThatBlocksOnOpenIsRefusedWhileTheDialogRepaints) {
+    QTemporaryDir dir;
+    const QString stuck = dir.filePath("stuck.wav");
+    ASSERT_TRUE(QFile::copy(other(), stuck));
+    const QString fifo = dir.filePath("fifo.mp3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ovax::testing::BlockingFile blocking(stuck.toStdString());
+    if (!blocking.holding()) {
+        GTEST_SKIP() << "this file system takes no file leases, so no open can be made to block";
+    }
+    openShowOfThreeRows();
+    openDialog(1);
+    const struct {
+        QString file;
+        QString told;
+    } cases[] = {{stuck, "文件在 5 秒内没有打开"}, {fifo, "它不是普通文件"}};
+    for (const auto& c : cases) {
+        prompts_.clear();
+        prompts_.queueFile(c.file);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTurn = 0;
+        qint64 longestStall = 0;
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, clock.elapsed() - lastTurn);
+            lastTurn = clock.elapsed();
+        });
+        turn.start(5);
+        clickIn("按钮3");
+        turn.stop();
+        EXPECT_LT(longestStall, 100) << c.file.toStdString();
+        ASSERT_EQ(prompts_.shown().size(), 2) << c.file.toStdString();
+        const QString told = prompts_.shown()[1].text;
+        EXPECT_TRUE(told.contains(c.file) && told.contains(c.told)) << told.toStdString();
+        EXPECT_EQ(text("歌曲标签"), song());
+        EXPECT_EQ(host_.url(), song());
+        EXPECT_TRUE(dialog_->isEnabled());
+    }
 }
 
 TEST_F(RowEditorTest, TakesStartAndEndPointsFromThePlayingPreview) {

@@ -352,8 +352,11 @@ void RehearsalTest::act(const Action& action) {
             const bool start = guardCalls_ != calls;
             if (!start) {
                 if (model_.mode == Mode::Playing && !switching) {
-                    // A row in its last fade-out just ends, as a pause would have it.
-                    model_.mode = phase == Phase::FinalStopping ? Mode::Silent : Mode::Paused;
+                    // A row in its last fade-out just ends, as a pause would have it; a
+                    // start asked for during a stop's fade-out is called off.
+                    model_.mode = phase == Phase::FinalStopping || phase == Phase::StoppingOut
+                                      ? Mode::Silent
+                                      : Mode::Paused;
                     model_.pausedAt = -1;
                 }
                 return;

@@ -303,6 +303,34 @@ namespace {
 
 // The open button while a row plays: the host is asked first, and the default keeps the
 // music; once the host says stop, the music ends with a short ramp, never a cut.
+// Play during a stop's fade-out starts the row again once the fade has ended; a second
+// press (the face shows Pause by then) calls that start off.
+TEST_F(TransportTableTest, PlayDuringAStopsFadeOutRestartsAndASecondPressCallsItOff) {
+    for (const int presses : {1, 2}) {
+        openTable();
+        start(1);
+        QTest::qWait(200);
+        transport().Stop();
+        for (int i = 0; i < presses; ++i) {
+            transport().PlayPause();
+        }
+        const bool restarts = presses == 1;
+        auto pump = std::make_unique<DevicePump>(*sink_);
+        ASSERT_TRUE(settle()) << presses;
+        if (restarts) {
+            waitFor([&] { return transport().phase() == Phase::Playing; });  // its fade-in
+        }
+        pump->take();
+        QTest::qWait(150);
+        const Heard heard = judge({}, pump->take());
+        pump.reset();
+        EXPECT_EQ(transport().phase(), restarts ? Phase::Playing : Phase::Stopped) << presses;
+        EXPECT_EQ(state().playFace(), restarts ? PlayFace::Pause : PlayFace::Play) << presses;
+        EXPECT_NEAR(heard.levels.back()[0], restarts ? 80 : 0, 3) << presses;
+        controller_->loader().ResetPlayer();
+    }
+}
+
 TEST_F(TransportTableTest, OpeningAnotherShowWhileARowPlaysAsksAndEndsWithoutACut) {
     openTable();
     auto pump = std::make_unique<DevicePump>(*sink_);
