@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "next_modal.h"
+
 #include "ui/file_dialog_setup.h"
 #include "ui/last_folders.h"
 #include "ui/program_settings.h"
@@ -104,11 +106,7 @@ TEST(QtPromptsTest, AnOpenDialogIsLargeAndItsColumnsAreReadableAndChinese) {
     QStringList folderRow;
     QStringList songRow;
     QList<int> cutColumns;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            return;
-        }
+    whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
         seenSize = dialog->size();
         auto* view = dialog->findChild<QTreeView*>("treeView");
         if (view) {
@@ -165,11 +163,7 @@ TEST_F(LastFoldersTest, TheNextDialogOfTheSameKindStartsWhereTheLastChoiceWas) {
     ASSERT_TRUE(song.open(QIODevice::WriteOnly));
     song.close();
     const auto answerNextDialog = [](QString* startedIn, const QString& choose) {
-        QTimer::singleShot(50, [=] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                return;
-            }
+        whenModalShows<QFileDialog>([=](QFileDialog* dialog) {
             *startedIn = dialog->directory().absolutePath();
             if (choose.isEmpty()) {
                 dialog->reject();

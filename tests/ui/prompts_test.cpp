@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "ui/file_path.h"
+#include "next_modal.h"
 #include "ui/box_width.h"
 #include "ui/qt_print.h"
 #include "ui/screen_probe.h"
@@ -158,11 +159,9 @@ TEST(QtPromptsTest, AWindowOnTopStepsBackInPlaceWhileAPaintedBoxShows) {
 TEST(QtPromptsTest, ASaveDialogAddsTheExtensionOfItsOnlyFileType) {
     QTemporaryDir dir;
     QString seenSuffix;
-    QTimer::singleShot(50, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            seenSuffix = dialog->defaultSuffix();
-            dialog->reject();
-        }
+    whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
+        seenSuffix = dialog->defaultSuffix();
+        dialog->reject();
     });
     prompts().saveFile(nullptr, "另存为", dir.path(), "ovx文件|*.ovx", FileKind::Shows);
     EXPECT_EQ(seenSuffix, "ovx");
@@ -213,11 +212,9 @@ TEST(QtPromptsTest, AShortMessageLeavesItsTitleRoomBesideTheFrameButtons) {
 
     for (const char* title : {"保存", "信息"}) {
         int width = 0;
-        QTimer::singleShot(50, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                width = box->width();
-                box->done(QMessageBox::Ok);
-            }
+        whenModalShows<QMessageBox>([&](QMessageBox* box) {
+            width = box->width();
+            box->done(QMessageBox::Ok);
         });
         prompts().message(nullptr, " 保存成功", title, Icon::Information);
         EXPECT_GE(width, messageBoxWidthForTitle(title, font)) << title;
