@@ -25,7 +25,16 @@ QString startFolder(FileKind kind, const QString& fallback) {
     if (!kept.isEmpty() && QFileInfo(kept).isDir()) {
         return kept;
     }
-    return fallback;
+    // A usual folder the user has not made (~/Music): the nearest folder above it.
+    QString folder = fallback;
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder) {
+            break;
+        }
+        folder = above;
+    }
+    return folder;
 }
 
 void rememberFolderOf(FileKind kind, const QString& chosenPath) {

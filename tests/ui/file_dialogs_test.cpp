@@ -66,6 +66,9 @@ TEST_F(LastFoldersTest, EachKindStartsWhereItsLastFileWasChosen) {
     ASSERT_TRUE(QDir(path("stick")).removeRecursively());  // the stick taken out
     EXPECT_EQ(startFolder(FileKind::Songs, usual), usual);
     EXPECT_EQ(startFolder(FileKind::Shows, usual), path("shows"));
+    // A usual folder that is not there (no ~/Music yet): the nearest folder above it, not a
+    // dialog that offers the missing folder's name as the file to open.
+    EXPECT_EQ(startFolder(FileKind::Songs, path("usual/Music/more")), usual);
 }
 
 TEST(FileDialogSetupTest, TypesAreNamedInChinese) {
