@@ -42,7 +42,15 @@ Backend::~Backend() {
 
 namespace {
 constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
+
+// An output opened on the chosen device: back on it after a loss, or on it from the start.
+void reportOnChosen(OutputRoute& route) {
+    const OutputNote before = route.last().note;
+    route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
+                     ? OutputNote::BackOnChosen
+                     : OutputNote::OnChosen);
 }
+}  // namespace
 
 void Backend::watchDevices() {
     std::unique_lock watchLock(watchMutex_);
@@ -212,10 +220,7 @@ bool Backend::openDevice(Mixer& mixer) {
         if (sink->open(mixer)) {
             mixer.openSink = std::move(sink);
             mixer.openName = chosen;
-            const OutputNote before = route.last().note;
-            route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
-                             ? OutputNote::BackOnChosen
-                             : OutputNote::OnChosen);
+            reportOnChosen(route);
         }
     }
     if (!mixer.openSink) {
@@ -228,10 +233,14 @@ bool Backend::openDevice(Mixer& mixer) {
         mixer.openName.clear();
         route.report(chosen.empty() ? OutputNote::SystemDefault : OutputNote::ChosenMissing);
     }
+    startWatching();
+    return true;
+}
+
+void Backend::startWatching() {
     if (!watch_.joinable()) {
         watch_ = std::thread([this] { watchDevices(); });
     }
-    return true;
 }
 
 bool Backend::openPrelisten(Mixer& mixer) {
@@ -248,13 +257,8 @@ bool Backend::openPrelisten(Mixer& mixer) {
     }
     mixer.openSink = std::move(sink);
     mixer.openName = chosen;
-    const OutputNote before = route.last().note;
-    route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
-                     ? OutputNote::BackOnChosen
-                     : OutputNote::OnChosen);
-    if (!watch_.joinable()) {
-        watch_ = std::thread([this] { watchDevices(); });
-    }
+    reportOnChosen(route);
+    startWatching();
     return true;
 }
 

@@ -111,6 +111,18 @@ int ScriptedPrompts::choose(QWidget* parent, const QString& text, const QString&
     return index;
 }
 
+void ScriptedPrompts::recordDialog(Kind dialog, QWidget* parent, const QString& caption,
+                                   const QString& folder, const QString& filter, FileKind kind) {
+    Shown s;
+    s.kind = dialog;
+    s.text = caption;
+    s.folder = folder;
+    s.filter = filter;
+    s.fileKind = kind;
+    s.parent = parent;
+    record(s);
+}
+
 QString ScriptedPrompts::nextFile() {
     if (files_.empty()) {
         ++unanswered_;
@@ -123,14 +135,7 @@ QString ScriptedPrompts::nextFile() {
 
 QString ScriptedPrompts::openFile(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& filter, FileKind kind) {
-    Shown s;
-    s.kind = Kind::OpenFile;
-    s.text = caption;
-    s.folder = folder;
-    s.filter = filter;
-    s.fileKind = kind;
-    s.parent = parent;
-    record(s);
+    recordDialog(Kind::OpenFile, parent, caption, folder, filter, kind);
     return nextFile();
 }
 
@@ -141,14 +146,7 @@ void ScriptedPrompts::queueFiles(const QStringList& paths) {
 QStringList ScriptedPrompts::openFiles(QWidget* parent, const QString& caption,
                                        const QString& folder, const QString& filter,
                                        FileKind kind) {
-    Shown s;
-    s.kind = Kind::OpenFiles;
-    s.text = caption;
-    s.folder = folder;
-    s.filter = filter;
-    s.fileKind = kind;
-    s.parent = parent;
-    record(s);
+    recordDialog(Kind::OpenFiles, parent, caption, folder, filter, kind);
     if (fileLists_.empty()) {
         ++unanswered_;
         return {};
@@ -160,14 +158,7 @@ QStringList ScriptedPrompts::openFiles(QWidget* parent, const QString& caption,
 
 QString ScriptedPrompts::saveFile(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& filter, FileKind kind) {
-    Shown s;
-    s.kind = Kind::SaveFile;
-    s.text = caption;
-    s.folder = folder;
-    s.filter = filter;
-    s.fileKind = kind;
-    s.parent = parent;
-    record(s);
+    recordDialog(Kind::SaveFile, parent, caption, folder, filter, kind);
     return nextFile();
 }
 

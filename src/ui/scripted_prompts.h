@@ -78,6 +78,8 @@ public:
 
 private:
     void record(Shown shown);
+    void recordDialog(Kind dialog, QWidget* parent, const QString& caption, const QString& folder,
+                      const QString& filter, FileKind kind);
     QString nextFile();
 
     bool installed_ = false;

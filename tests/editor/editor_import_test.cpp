@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "common/blocking_file.h"
+#include "common/stall_probe.h"
 #include "editor/audio_import.h"
 #include "editor/drop_target.h"
 #include "editor/editor_test_support.h"
@@ -295,21 +296,10 @@ TEST_F(ImportTest, SongsThatBlockOnOpenAreRefusedWhileTheWindowAnswers) {
     EditorWindow& w = openWindow();
     newShow("1");
     prompts_.clear();
-    // The longest time the window's event loop went without turning.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTurn = 0;
-    qint64 longestStall = 0;
-    QTimer turn;
-    QObject::connect(&turn, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, clock.elapsed() - lastTurn);
-        lastTurn = clock.elapsed();
-    });
-    turn.start(5);
+    ovax::testing::StallProbe probe;
     w.importDroppedItems({stuck, fifo, good});
-    turn.stop();
-    EXPECT_LT(longestStall, 100);
-    EXPECT_GE(clock.elapsed(), 4500);  // the time limit ran out on stuck.wav
+    EXPECT_GE(probe.elapsed(), 4500);  // the time limit ran out on stuck.wav
+    EXPECT_LT(probe.longestStall(), 100);
     EXPECT_EQ(column(3), QStringList({good}));
     EXPECT_EQ(w.grid().text(1, 4), "00:02");
     ASSERT_EQ(prompts_.shown().size(), 1);

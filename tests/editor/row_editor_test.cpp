@@ -2,7 +2,6 @@
 // choosing another file, the three ways out, and its opening from the editor grid.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -16,11 +15,11 @@
 #include <QToolButton>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "common/blocking_file.h"
+#include "common/stall_probe.h"
 #include "editor/editor_test_support.h"
 #include "editor/enter_editor.h"
 #include "editor/row_editor_dialog.h"
@@ -442,19 +441,9 @@ TEST_F(RowEditorTest, AFileThatBlocksOnOpenIsRefusedWhileTheDialogRepaints) {
     for (const auto& c : cases) {
         prompts_.clear();
         prompts_.queueFile(c.file);
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTurn = 0;
-        qint64 longestStall = 0;
-        QTimer turn;
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, clock.elapsed() - lastTurn);
-            lastTurn = clock.elapsed();
-        });
-        turn.start(5);
+        ovax::testing::StallProbe probe;
         clickIn("按钮3");
-        turn.stop();
-        EXPECT_LT(longestStall, 100) << c.file.toStdString();
+        EXPECT_LT(probe.longestStall(), 100) << c.file.toStdString();
         ASSERT_EQ(prompts_.shown().size(), 2) << c.file.toStdString();
         const QString told = prompts_.shown()[1].text;
         EXPECT_TRUE(told.contains(c.file) && told.contains(c.told)) << told.toStdString();
