@@ -48,6 +48,14 @@ protected:
             std::this_thread::sleep_for(20ms);
         }
     }
+    // How long after since the route made a report past the one numbered before (at most 3 s).
+    static Clock::duration untilReported(const OutputRoute& route, unsigned before,
+                                         Clock::time_point since) {
+        while (route.serial() == before && Clock::now() - since < 3s) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return Clock::now() - since;
+    }
     FixtureDir dir_;
 };
 
@@ -111,10 +119,7 @@ TEST_F(OutputDeviceTest, UnpluggedOutputPlaysOnFromTheSamePlaceOnTheDefault) {
     const unsigned reports = OutputRoute::instance().serial();
     const auto unplugged = Clock::now();
     ASSERT_TRUE(unplugSink("hall"));
-    while (OutputRoute::instance().serial() == reports && Clock::now() - unplugged < 3s) {
-        std::this_thread::sleep_for(5ms);
-    }
-    const auto movedOn = Clock::now() - unplugged;
+    const auto movedOn = untilReported(OutputRoute::instance(), reports, unplugged);
     waitForEnd(channel, 8s);
     std::this_thread::sleep_for(300ms);
     desk.stop();
@@ -149,10 +154,7 @@ TEST_F(OutputDeviceTest, KilledStreamPlaysOnWithAShortGap) {
     const unsigned reports = OutputRoute::instance().serial();
     const auto killed = Clock::now();
     ASSERT_EQ(killSinkInputs(), 1);
-    while (OutputRoute::instance().serial() == reports && Clock::now() - killed < 3s) {
-        std::this_thread::sleep_for(5ms);
-    }
-    const auto movedOn = Clock::now() - killed;
+    const auto movedOn = untilReported(OutputRoute::instance(), reports, killed);
     waitForEnd(channel, 8s);
     std::this_thread::sleep_for(300ms);
     desk.stop();
@@ -290,10 +292,7 @@ TEST_F(OutputDeviceTest, UnpluggedPrelistenStopsAndTheShowPlaysOn) {
     const unsigned reports = route.serial();
     const auto unplugged = Clock::now();
     ASSERT_TRUE(unplugSink("phones"));
-    while (route.serial() == reports && Clock::now() - unplugged < 3s) {
-        std::this_thread::sleep_for(5ms);
-    }
-    const auto noticed = Clock::now() - unplugged;
+    const auto noticed = untilReported(route, reports, unplugged);
     std::cout << "pre-listen stopped "
               << std::chrono::duration_cast<std::chrono::milliseconds>(noticed).count()
               << " ms after the unplug\n";
