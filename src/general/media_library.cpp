@@ -6,6 +6,7 @@
 
 #include "general/media_component.h"
 #include "general/media_duration.h"
+#include "general/media_name_link.h"
 #include "ui/file_path.h"
 
 namespace ovax::general {
@@ -60,7 +61,13 @@ void warmUpMediaLibraryOnUiThread() {
 
 int mediaDurationSeconds(const QString& path) {
     const MediaLibrary* library = mediaLibrary();
-    return library ? library->measureSeconds(path) : 0;
+    if (library == nullptr) {
+        return 0;
+    }
+    // The component finds a file by a UTF-8 name only; one whose name on disk is other bytes
+    // is measured through a link, as it is played.
+    MediaNameLink name;
+    return library->measureSeconds(name.pathFor(path));
 }
 
 }  // namespace ovax::general

@@ -614,20 +614,29 @@ TEST_F(GeneralTabTest, MeasuringADroppedSongStopsAPlayingShowRow) {
 }
 
 // Songs whose names are not UTF-8 (GBK bytes from a Windows archive, damaged bytes), dropped
-// from a file manager as their byte URLs: their rows read the names, the engine measures
-// them, and they play from the playlist.
+// from a file manager as their byte URLs: their rows read the names, the engine or the media
+// component (MIDI, video) measures them, and they play from the playlist.
 TEST_F(GeneralTabTest, SongsWhoseNamesAreNotUtf8AreMeasuredAndPlay) {
     namespace fs = std::filesystem;
     const QByteArray folder = QFile::encodeName(dir_->filePath("names"));
     fs::create_directories(folder.toStdString());
-    const QByteArray gbk = folder + "/\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.wav";
-    const QByteArray bad = folder + "/\xFF\xFE\x80 \xC3.wav";
+    struct Song {
+        QByteArray path;
+        QString from;
+        QString length;
+        int seconds;
+    };
+    const Song songs[] = {
+        {folder + "/\xBB\xE9\xC0\xF1\xBD\xF8\xD0\xD0\xC7\xFA.wav", dir_->filePath("two.wav"),
+         "00:01", 2},
+        {folder + "/\xFF\xFE\x80 \xC3.wav", dir_->filePath("two.wav"), "00:01", 2},
+        {folder + "/\xC7\xFA.mid", music_ + "/tune.mid", "00:03", 3},
+    };
     QMimeData data;
     QList<QUrl> urls;
-    for (const QByteArray& name : {gbk, bad}) {
-        fs::copy_file(QFile::encodeName(dir_->filePath("two.wav")).toStdString(),
-                      name.toStdString());
-        urls << QUrl::fromEncoded("file://" + name.toPercentEncoding("/"));
+    for (const Song& song : songs) {
+        fs::copy_file(QFile::encodeName(song.from).toStdString(), song.path.toStdString());
+        urls << QUrl::fromEncoded("file://" + song.path.toPercentEncoding("/"));
     }
     data.setUrls(urls);
     showGeneralTab();
@@ -637,17 +646,15 @@ TEST_F(GeneralTabTest, SongsWhoseNamesAreNotUtf8AreMeasuredAndPlay) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window_, &drop);
     EXPECT_EQ(grid().cellText(1, 2), "婚礼进行曲.wav");
-    for (int row : {1, 2}) {
+    EXPECT_EQ(grid().cellText(3, 2), "曲.mid");
+    for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(grid().cellText(row, 3), "00:01");
-        EXPECT_EQ(ui::fileSystemPath(grid().cellText(row, 1)),
-                  (row == 1 ? gbk : bad).toStdString());
-    }
-    for (int row : {1, 2}) {
-        SCOPED_TRACE(row);
+        const Song& song = songs[row - 1];
+        EXPECT_EQ(grid().cellText(row, 3), song.length);
+        EXPECT_EQ(ui::fileSystemPath(grid().cellText(row, 1)), song.path.toStdString());
         grid().setCursor(row, 2);
         doubleClick(row);
-        EXPECT_EQ(host().duration(), 2);
+        EXPECT_EQ(host().duration(), song.seconds);
         EXPECT_TRUE(QTest::qWaitFor([&] { return host().position() > 0; }, 3000));
     }
 }
