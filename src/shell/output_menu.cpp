@@ -47,6 +47,25 @@ QString outputInUse(const audio::OutputReport& report) {
     return {};
 }
 
+// The output pre-listen plays to now. It never falls back, so it is the chosen one or none.
+QString prelistenInUse(const audio::OutputReport& report) {
+    switch (report.note) {
+        case audio::OutputNote::OnChosen:
+        case audio::OutputNote::BackOnChosen:
+            return fromUtf8(report.chosen);
+        case audio::OutputNote::Off:
+            return texts::kPrelistenNone;
+        case audio::OutputNote::None:
+            return report.chosen.empty() ? texts::kPrelistenNone : texts::kOutputNotOpen;
+        case audio::OutputNote::SystemDefault:
+        case audio::OutputNote::ChosenMissing:
+        case audio::OutputNote::Lost:
+        case audio::OutputNote::Failed:
+            break;
+    }
+    return texts::kOutputNotOpen;
+}
+
 }  // namespace
 
 QString outputReportText() {
@@ -121,6 +140,8 @@ QMenu* OutputMenu::buildMenu(QWidget* parent) {
     menu->addSeparator();
     QMenu* prelistenMenu = menu->addMenu(texts::kPrelistenMenuTitle);
     prelistenMenu->setObjectName(QStringLiteral("试听输出菜单"));
+    prelistenMenu->addSection(texts::kOutputInUse.arg(
+        prelistenInUse(audio::OutputRoute::of(audio::OutputRole::Prelisten).last())));
     addChoices(prelistenMenu, texts::kPrelistenNone, prelisten, &OutputMenu::choosePrelisten);
     return menu;
 }

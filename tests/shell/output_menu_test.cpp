@@ -137,6 +137,52 @@ TEST_F(OutputMenuTest, PrelistenOutputIsChosenInItsSubmenuAndKept) {
     EXPECT_EQ(savedPrelistenOutput(), "");
 }
 
+// The first line of each menu says which output plays now, as the engine last reported it.
+TEST_F(OutputMenuTest, EachMenuNamesTheOutputInUse) {
+    using audio::OutputNote;
+    using audio::OutputRole;
+    auto inUse = [](const QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator() && !action->text().isEmpty()) {
+                return action->text();
+            }
+        }
+        return QString();
+    };
+    struct Case {
+        OutputRole role;
+        std::string chosen;
+        OutputNote note;
+        QString shown;
+    };
+    const Case cases[] = {
+        {OutputRole::Main, "", OutputNote::None, texts::kOutputNotOpen},
+        {OutputRole::Main, "hall", OutputNote::OnChosen, "hall"},
+        {OutputRole::Main, "hall", OutputNote::ChosenMissing, texts::kSystemDefaultOutput},
+        {OutputRole::Main, "hall", OutputNote::Lost, texts::kSystemDefaultOutput},
+        {OutputRole::Prelisten, "", OutputNote::None, texts::kPrelistenNone},
+        {OutputRole::Prelisten, "", OutputNote::Off, texts::kPrelistenNone},
+        {OutputRole::Prelisten, "phones", OutputNote::None, texts::kOutputNotOpen},
+        {OutputRole::Prelisten, "phones", OutputNote::OnChosen, "phones"},
+        {OutputRole::Prelisten, "phones", OutputNote::BackOnChosen, "phones"},
+        {OutputRole::Prelisten, "phones", OutputNote::ChosenMissing, texts::kOutputNotOpen},
+        {OutputRole::Prelisten, "phones", OutputNote::Lost, texts::kOutputNotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString() + " " + c.chosen);
+        audio::OutputRoute& route = audio::OutputRoute::of(c.role);
+        route.choose(c.chosen);
+        route.report(c.note, c.note == OutputNote::Lost ? c.chosen : std::string());
+        std::unique_ptr<QMenu> menu(menu_.buildMenu(nullptr));
+        auto* submenu = menu->findChild<QMenu*>(QStringLiteral("试听输出菜单"));
+        ASSERT_NE(submenu, nullptr);
+        EXPECT_EQ(inUse(c.role == OutputRole::Main ? *menu : *submenu),
+                  texts::kOutputInUse.arg(c.shown));
+        route.choose({});
+        route.report(OutputNote::None);
+    }
+}
+
 TEST_F(OutputMenuTest, LostPrelistenOutputShowsOnTheStatusBar) {
     audio::OutputRoute& prelisten = audio::OutputRoute::of(audio::OutputRole::Prelisten);
     prelisten.choose("phones");
