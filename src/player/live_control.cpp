@@ -236,7 +236,9 @@ LiveControl::Snapshot LiveControl::snapshot() const {
                                                   {canGoPrevious(), kPrevious},
                                                   {canToggleHostMode(), kHostMode}};
     for (const auto& [can, bit] : abilities) {
-        s.abilities |= can ? bit : 0;
+        if (can) {
+            s.abilities |= bit;
+        }
     }
     return s;
 }

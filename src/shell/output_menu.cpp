@@ -42,6 +42,7 @@ QString outputInUse(const audio::OutputReport& report) {
             return texts::kSystemDefaultOutput;
         case audio::OutputNote::None:
         case audio::OutputNote::Failed:
+        case audio::OutputNote::Off:  // pre-listen's only
             break;
     }
     return {};
@@ -87,6 +88,8 @@ QString outputReportText() {
             return texts::kOutputBack.arg(chosen);
         case audio::OutputNote::Failed:
             return texts::kOutputFailed;
+        case audio::OutputNote::Off:  // pre-listen's only
+            break;
     }
     return {};
 }
