@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 // 3 s at 440 Hz, then 3 s at 880 Hz: where the music went on shows in the tone.
 const char* kTwoTones = "aevalsrc=0.5*sin(2*PI*(if(lt(t\\,3)\\,440\\,880))*t):s=44100:d=6";
 const char* kTone = "sine=frequency=440:sample_rate=44100:duration=%d";
+// Stream positions count 16-bit stereo bytes at 44100 frames a second.
+constexpr std::int64_t kBytesPerSecond = 44100 * 4;
 
 std::string tone(FixtureDir& dir, const std::string& name, int seconds) {
     char source[128];
@@ -115,7 +117,15 @@ TEST_F(OutputDeviceTest, UnpluggedOutputPlaysOnFromTheSamePlaceOnTheDefault) {
     AudioChannel channel;
     ASSERT_NE(channel.load(file), 0u);
     ASSERT_TRUE(channel.play(false));
-    std::this_thread::sleep_for(1500ms);
+    // A null sink left idle has rendered up to two seconds of silence ahead of the clock
+    // and takes back only what a stream's short latency allows: the song may wait that long
+    // before it moves. Where it was when unplugged is what the default must go on from.
+    const auto deadline = Clock::now() + 4s;
+    while (channel.getPosition() < kBytesPerSecond / 5 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(1300ms);
+    const double at = static_cast<double>(channel.getPosition()) / kBytesPerSecond;
     const unsigned reports = OutputRoute::instance().serial();
     const auto unplugged = Clock::now();
     ASSERT_TRUE(unplugSink("hall"));
@@ -133,9 +143,10 @@ TEST_F(OutputDeviceTest, UnpluggedOutputPlaysOnFromTheSamePlaceOnTheDefault) {
               << std::chrono::duration_cast<std::chrono::milliseconds>(movedOn).count()
               << " ms after the unplug\n";
     EXPECT_LT(heard.longestGapSeconds(), 0.5);
-    // Went on near 1.5 s: about 1.5 s of the low tone is left (3 s when started again),
+    // Went on where it was: what is left of the low tone (all 3 s when started again),
     // then all of the high one.
-    EXPECT_NEAR(heard.toneSeconds(400, 480), 1.5, 0.6);
+    EXPECT_GT(at, 1.0);
+    EXPECT_NEAR(heard.toneSeconds(400, 480), 3.0 - at, 0.6) << "unplugged at " << at << " s";
     EXPECT_NEAR(heard.toneSeconds(820, 940), 3.0, 0.15);
     const OutputReport report = OutputRoute::instance().last();
     EXPECT_EQ(report.note, OutputNote::Lost);
