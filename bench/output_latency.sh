@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# The time from a start to the first sample at a real sound server's output, for a few
-# device periods, and the gaps heard in a long play with the rehearsal running alongside.
-#   bench/output_latency.sh BUILD_DIR [SOAK_SECONDS] [PERIODS...]
-# Builds ovax-output-latency in BUILD_DIR, makes the tones with ffmpeg, and runs each
-# period through tests/run_with_pulseaudio.sh (a private PulseAudio with the null sink
-# "hall", read from its monitor). SOAK_SECONDS (default 600) of one tone are played with
-# the period the program uses, while bench/rehearsal_soak.sh loads the machine; 0 skips it.
+# The time from a start to the first sample at a real sound server's output, and the gaps
+# heard in a long play with the rehearsal running alongside.
+#   bench/output_latency.sh BUILD_DIR [SOAK_SECONDS] [TEST_BUILD_DIR]
+# Builds ovax-output-latency in BUILD_DIR, makes the tones with ffmpeg, and measures 60
+# starts through tests/run_with_pulseaudio.sh (a private PulseAudio with the null sink
+# "hall", read from its monitor); the engine plays there through a PulseAudio stream of its
+# own (src/audio/pulse_output.h). SOAK_SECONDS (default 600) of one tone are then played
+# while bench/rehearsal_soak.sh runs the rehearsal of TEST_BUILD_DIR (default build-test,
+# a build with the tests); 0 skips it.
 set -euo pipefail
-build=${1:?usage: output_latency.sh BUILD_DIR [SOAK_SECONDS] [PERIODS...]}
+build=${1:?usage: output_latency.sh BUILD_DIR [SOAK_SECONDS] [TEST_BUILD_DIR]}
 soak=${2:-600}
-shift $(( $# >= 2 ? 2 : 1 ))
-periods=("$@")
-[ ${#periods[@]} -gt 0 ] || periods=(256 512 1024 2048)
 here=$(cd "$(dirname "$0")" && pwd)
-program_period=$(sed -n 's/.*kPeriodFrames = \([0-9]*\);.*/\1/p' "$here/../src/audio/output_sink.h")
+tests=${3:-$here/../build-test}
+period=$(sed -n 's/.*kPeriodFrames = \([0-9]*\);.*/\1/p' "$here/../src/audio/output_sink.h")
 
 cmake --build "$build" --target ovax-output-latency >/dev/null
 work=$(mktemp -d)
@@ -28,16 +28,11 @@ ffmpeg -v error -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=0.2" 
 ffmpeg -v error -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$(( soak + 5 ))" \
   "$work/long.wav"
 
-for period in "${periods[@]}"; do
-  "$here/../tests/run_with_pulseaudio.sh" "$build/bin/ovax-output-latency" \
-    "$work/tone.wav" "$work/long.wav" "$period" 60 0
-done
-
 if [ "$soak" -gt 0 ]; then
-  echo "soak: period $program_period frames for $soak s, rehearsal running alongside"
+  echo "soak: $soak s of one tone, the rehearsal of $tests running alongside"
   # In a session of its own, so that the whole rehearsal stops with it.
-  setsid "$here/rehearsal_soak.sh" "$build" 1000000 1 >/dev/null 2>&1 &
+  setsid "$here/rehearsal_soak.sh" "$tests" 1000000 1 >/dev/null 2>&1 &
   soak_pid=$!
-  "$here/../tests/run_with_pulseaudio.sh" "$build/bin/ovax-output-latency" \
-    "$work/tone.wav" "$work/long.wav" "$program_period" 60 "$soak"
 fi
+"$here/../tests/run_with_pulseaudio.sh" "$build/bin/ovax-output-latency" \
+  "$work/tone.wav" "$work/long.wav" "$period" 60 "$soak"

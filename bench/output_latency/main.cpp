@@ -24,6 +24,7 @@
 #include "audio/backend.h"
 #include "audio/output_route.h"
 #include "audio/output_sink.h"
+#include "audio/pulse_output.h"
 
 extern char** environ;
 
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     const int starts = std::atoi(argv[4]);
     const int soakSeconds = std::atoi(argv[5]);
     using namespace ovax::audio;
-    SdlSink::setPeriodFrames(period);
+    DeviceSink::setPeriodFrames(period);
     OutputRoute::instance().choose("hall");
     MonitorReader monitor("hall");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -221,8 +222,13 @@ int main(int argc, char** argv) {
                       v.front());
         return std::string(text);
     };
-    std::printf("period %d frames (%.1f ms), device latency %d frames\n", period,
-                period * 1000.0 / kRate, period);
+    if (PulseOutput::wanted()) {
+        // The period is SDL's; PulseAudio gets a stream of the engine's own.
+        std::printf("PulseAudio stream: %d ms queued, requests of %d ms\n", PulseOutput::kBufferMs,
+                    PulseOutput::kRequestMs);
+    } else {
+        std::printf("SDL period %d frames (%.1f ms)\n", period, period * 1000.0 / kRate);
+    }
     std::printf("  first start (opens the device): %.1f ms\n", first);
     std::printf("  load+play -> first sample: %s\n", summary(loadToSound).c_str());
     std::printf("  play -> first sample:      %s\n", summary(playToSound).c_str());

@@ -71,7 +71,7 @@ void Backend::recoverLostDevice(Mixer& mixer) {
     // The streams keep their places: what the lost device had not played yet is gone, the
     // rest plays on the new one from where the callback left off.
     closeDevice(mixer);
-    auto sink = std::make_shared<SdlSink>();
+    auto sink = std::make_shared<DeviceSink>();
     if (!sink->open(mixer)) {
         route.report(OutputNote::Failed);
         return;
@@ -216,7 +216,7 @@ bool Backend::openDevice(Mixer& mixer) {
     OutputRoute& route = OutputRoute::of(mixer.role);
     const std::string chosen = route.chosen();
     if (!chosen.empty()) {
-        auto sink = std::make_shared<SdlSink>(chosen);
+        auto sink = std::make_shared<DeviceSink>(chosen);
         if (sink->open(mixer)) {
             mixer.openSink = std::move(sink);
             mixer.openName = chosen;
@@ -224,7 +224,7 @@ bool Backend::openDevice(Mixer& mixer) {
         }
     }
     if (!mixer.openSink) {
-        auto sink = std::make_shared<SdlSink>();
+        auto sink = std::make_shared<DeviceSink>();
         if (!sink->open(mixer)) {
             route.report(OutputNote::Failed);
             return false;
@@ -250,7 +250,7 @@ bool Backend::openPrelisten(Mixer& mixer) {
         route.report(OutputNote::Off);
         return false;
     }
-    auto sink = std::make_shared<SdlSink>(chosen);
+    auto sink = std::make_shared<DeviceSink>(chosen);
     if (!sink->open(mixer)) {
         route.report(OutputNote::ChosenMissing);
         return false;
@@ -287,12 +287,12 @@ void Backend::returnToChosen(Mixer& mixer, const Stream& starting) {
     if (chosen == mixer.openName || anySounding(mixer, &starting)) {
         return;
     }
-    auto* sdl = dynamic_cast<SdlSink*>(mixer.openSink.get());
-    if (sdl == nullptr || sdl->onDummyDriver()) {
+    auto* device = dynamic_cast<DeviceSink*>(mixer.openSink.get());
+    if (device == nullptr || device->onDummyDriver()) {
         return;
     }
     if (!chosen.empty() && mixer.role == OutputRole::Main) {
-        const auto names = SdlSink::deviceNames();
+        const auto names = DeviceSink::deviceNames();
         if (std::find(names.begin(), names.end(), chosen) == names.end()) {
             return;  // still absent: stay where the music is
         }
@@ -332,6 +332,7 @@ bool Backend::play(std::uint32_t handle, bool restart) {
         }
     }
     stream.request(Transport::Playing);
+    mixer.openSink->soundStarts();
     return true;
 }
 
@@ -480,10 +481,11 @@ void Backend::setSink(std::shared_ptr<OutputSink> sink, OutputRole output) {
 
 std::vector<std::string> Backend::outputNames() {
     std::lock_guard lock(mutex_);
-    if (auto* sdl = dynamic_cast<SdlSink*>(main_.openSink.get()); sdl && sdl->onDummyDriver()) {
+    if (auto* device = dynamic_cast<DeviceSink*>(main_.openSink.get());
+        device && device->onDummyDriver()) {
         return {};
     }
-    return SdlSink::deviceNames();
+    return DeviceSink::deviceNames();
 }
 
 std::string Backend::openOutput(OutputRole output) {

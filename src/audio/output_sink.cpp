@@ -5,19 +5,22 @@
 #include <chrono>
 #include <thread>
 
+#include "audio/audio_thread.h"
 #include "audio/play_clock.h"
 
 namespace ovax::audio {
 
-void SdlSink::callback(void* userdata, std::uint8_t* stream, int len) {
-    auto* sink = static_cast<SdlSink*>(userdata);
+void DeviceSink::callback(void* userdata, std::uint8_t* stream, int len) {
+    auto* sink = static_cast<DeviceSink*>(userdata);
     sink->lastCallbackNs_.store(PlayClock::nowNs(), std::memory_order_relaxed);
-    sink->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (sink->callbacks_.fetch_add(1, std::memory_order_relaxed) == 0) {
+        raiseAudioThreadPriority();  // once, before the sound starts
+    }
     sink->renderer_->render(reinterpret_cast<std::int16_t*>(stream),
                             len / static_cast<int>(2 * sizeof(std::int16_t)));
 }
 
-std::vector<std::string> SdlSink::deviceNames() {
+std::vector<std::string> DeviceSink::deviceNames() {
     std::vector<std::string> names;
     // Counted by SDL: harmless while a device holds the subsystem up.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -33,7 +36,23 @@ std::vector<std::string> SdlSink::deviceNames() {
     return names;
 }
 
-bool SdlSink::lost() const {
+int DeviceSink::latencyFrames() const {
+    return viaPulse_ ? pulse_.latencyFrames() : latency_.load();
+}
+
+void DeviceSink::soundStarts() {
+    if (viaPulse_) {
+        pulse_.soundStarts();
+    }
+}
+
+bool DeviceSink::lost() const {
+    if (viaPulse_) {
+        // As below: a stream that pulled steadily and then stopped asking is gone too.
+        return pulse_.lost() ||
+               (pulse_.requests() >= kSteadyCallbacks &&
+                PlayClock::nowNs() - pulse_.lastRequestNs() > std::int64_t{kStallMs} * 1000000);
+    }
     if (device_ == 0 || dummyDriver_) {
         return false;
     }
@@ -50,12 +69,16 @@ bool SdlSink::lost() const {
     return PlayClock::nowNs() - last > std::int64_t{kStallMs} * 1000000;
 }
 
-SdlSink::~SdlSink() {
+DeviceSink::~DeviceSink() {
     close();
 }
 
-bool SdlSink::open(Renderer& renderer) {
-    if (device_ != 0) {
+bool DeviceSink::open(Renderer& renderer) {
+    if (device_ != 0 || viaPulse_) {
+        return true;
+    }
+    if (PulseOutput::wanted() && pulse_.open(deviceName_, renderer)) {
+        viaPulse_ = true;
         return true;
     }
     SDL_AudioSpec want{};
@@ -63,7 +86,7 @@ bool SdlSink::open(Renderer& renderer) {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = static_cast<std::uint16_t>(periodFrames());
-    want.callback = &SdlSink::callback;
+    want.callback = &DeviceSink::callback;
     want.userdata = this;
     renderer_ = &renderer;
     lastCallbackNs_.store(PlayClock::nowNs());
@@ -97,7 +120,12 @@ bool SdlSink::open(Renderer& renderer) {
     return true;
 }
 
-void SdlSink::close() {
+void DeviceSink::close() {
+    if (viaPulse_) {
+        pulse_.close();
+        viaPulse_ = false;
+        return;
+    }
     if (device_ == 0) {
         return;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Where the mixed sound goes: the sound device (SdlSink) or, in tests and benchmarks, a
+// Where the mixed sound goes: the sound device (DeviceSink) or, in tests and benchmarks, a
 // sink that renders frames only when asked (ManualSink).
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "audio/pulse_output.h"
 
 namespace ovax::audio {
 
@@ -38,19 +40,25 @@ public:
     // True once an open device has gone away (unplugged, its stream ended by the sound
     // server) or has stopped pulling: it will play nothing more.
     virtual bool lost() const { return false; }
+    // A stream starts to play; a device may let it be heard sooner (PulseOutput). Not for
+    // the audio callback.
+    virtual void soundStarts() {}
 };
 
-class SdlSink final : public OutputSink {
+// The sound device: a stream of its own on the PulseAudio server when one runs (and SDL is
+// not told to use another driver), else SDL's output.
+class DeviceSink final : public OutputSink {
 public:
     // device: an output by the name outputNames() gives; empty for the system default,
     // which falls back to SDL's dummy driver when there is no sound device at all.
-    explicit SdlSink(std::string device = {}) : deviceName_(std::move(device)) {}
-    ~SdlSink() override;
+    explicit DeviceSink(std::string device = {}) : deviceName_(std::move(device)) {}
+    ~DeviceSink() override;
     bool open(Renderer& renderer) override;
     void close() override;
     bool realTime() const override { return true; }
-    int latencyFrames() const override { return latency_.load(); }
+    int latencyFrames() const override;
     bool lost() const override;
+    void soundStarts() override;
     const std::string& deviceName() const { return deviceName_; }
     // Playing silently on the dummy driver: there are no outputs to list or choose.
     bool onDummyDriver() const { return dummyDriver_; }
@@ -59,8 +67,10 @@ public:
     // (bringing the subsystem up again would end it).
     static std::vector<std::string> deviceNames();
 
-    // Frames a callback asks for; the sound server holds about two of them ahead, so this
-    // sets the time from a start to the first sound (bench/output_latency.sh measures it).
+    // Frames a callback asks for through SDL; the sound server holds about two of them
+    // ahead, so this sets the time from a start to the first sound there
+    // (bench/output_latency.sh measures it). A PulseAudio stream of its own asks for
+    // PulseOutput::kRequestMs at a time instead.
     static constexpr int kPeriodFrames = 1024;
     // Another period for the devices opened from now on (the latency benchmark); 0: back
     // to kPeriodFrames.
@@ -84,6 +94,8 @@ private:
     std::atomic<std::int64_t> lastCallbackNs_{0};
     std::atomic<int> callbacks_{0};
     bool dummyDriver_ = false;  // no sound device: SDL's dummy driver keeps time instead
+    PulseOutput pulse_;
+    bool viaPulse_ = false;
     static inline std::atomic<int> periodFrames_{0};
 };
 

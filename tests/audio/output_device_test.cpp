@@ -2,6 +2,7 @@
 // default, "hall" and "phones"), judged on what each sink's monitor recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
@@ -88,6 +89,43 @@ TEST_F(OutputDeviceTest, ShowPlaysOnTheChosenOutputOnly) {
     EXPECT_NEAR(Heard(hall.left()).toneSeconds(400, 480), 2.0, 0.15);
     EXPECT_EQ(Heard(desk.left()).soundSeconds(), 0.0);
     EXPECT_EQ(Heard(phones.left()).soundSeconds(), 0.0);
+}
+
+// The device keeps sound queued against late wake-ups. A start from silence does not wait
+// behind that queue; a pause cannot skip it. So a tone resumed and paused again is heard
+// for longer than it was played, by about what the queue holds.
+TEST_F(OutputDeviceTest, AStartFromSilenceDoesNotWaitBehindTheQueue) {
+    const std::string file = tone(dir_, "long.wav", 20);
+    ASSERT_FALSE(file.empty());
+    OutputRoute::instance().choose("hall");
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));  // opens the device
+    ASSERT_TRUE(channel.pause());
+    std::vector<double> longer;
+    for (int i = 0; i < 5; ++i) {
+        SinkRecorder hall("hall");
+        ASSERT_TRUE(hall.started());
+        std::this_thread::sleep_for(600ms);  // the queue holds nothing but silence now
+        const Clock::time_point resumed = Clock::now();
+        ASSERT_TRUE(channel.play(false));
+        std::this_thread::sleep_for(500ms);
+        const Clock::time_point paused = Clock::now();
+        ASSERT_TRUE(channel.pause());
+        std::this_thread::sleep_for(400ms);
+        hall.stop();
+        const double played = std::chrono::duration<double>(paused - resumed).count();
+        // parec may join late: only a recording that holds the whole sound counts.
+        const Heard heard(hall.left());
+        if (heard.firstSound() > 0 && heard.lastSound() + 1 < int(heard.sounding.size())) {
+            longer.push_back(heard.soundSeconds() - played);
+        }
+    }
+    ASSERT_GE(longer.size(), 3u) << "the recordings missed the sound";
+    std::sort(longer.begin(), longer.end());
+    const double median = longer[longer.size() / 2];
+    std::cout << "heard longer than played by " << median * 1000 << " ms (median)\n";
+    EXPECT_GT(median, 0.025) << "a start waited as long as a pause";
 }
 
 TEST_F(OutputDeviceTest, AbsentChoicePlaysOnTheSystemDefaultAndSaysSo) {

@@ -1,0 +1,305 @@
+#include "audio/pulse_output.h"
+
+#include <dlfcn.h>
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "audio/audio_thread.h"
+#include "audio/output_sink.h"
+#include "audio/play_clock.h"
+
+namespace ovax::audio {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrameBytes = 4;  // 16-bit stereo
+
+// The functions of libpulse the stream uses, loaded at the first open.
+// clang-format off
+#define OVAX_PULSE_FUNCTIONS(X) \
+    X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start) \
+    X(pa_threaded_mainloop_stop) X(pa_threaded_mainloop_lock) X(pa_threaded_mainloop_unlock) \
+    X(pa_threaded_mainloop_wait) X(pa_threaded_mainloop_signal) \
+    X(pa_threaded_mainloop_get_api) \
+    X(pa_context_new) X(pa_context_connect) X(pa_context_disconnect) X(pa_context_unref) \
+    X(pa_context_get_state) X(pa_context_set_state_callback) \
+    X(pa_context_get_sink_info_list) \
+    X(pa_operation_unref) X(pa_operation_get_state) \
+    X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback) \
+    X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_unref) \
+    X(pa_stream_get_state) X(pa_stream_begin_write) X(pa_stream_write) X(pa_stream_flush) \
+    X(pa_stream_get_latency)
+// clang-format on
+
+struct Pulse {
+#define OVAX_POINTER(name) decltype(&::name) name = nullptr;
+    OVAX_PULSE_FUNCTIONS(OVAX_POINTER)
+#undef OVAX_POINTER
+    bool loaded = false;
+};
+
+const Pulse& pulse() {
+    static const Pulse loaded = [] {
+        Pulse p;
+        void* library = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return p;
+        }
+        bool all = true;
+#define OVAX_LOAD(name)                                                  \
+    p.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+    all = all && p.name != nullptr;
+        OVAX_PULSE_FUNCTIONS(OVAX_LOAD)
+#undef OVAX_LOAD
+        p.loaded = all;
+        return p;
+    }();
+    return loaded;
+}
+
+std::uint32_t bytesOfMs(int ms) {
+    return static_cast<std::uint32_t>(kRate * ms / 1000 * kFrameBytes);
+}
+
+struct SinkSearch {
+    std::string description;
+    std::string name;
+    bool done = false;
+};
+
+}  // namespace
+
+struct PulseOutput::State {
+    PulseOutput* owner = nullptr;
+    Renderer* renderer = nullptr;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    std::atomic<bool> lost{false};
+    bool raised = false;          // the stream's thread asked for real-time priority
+    std::int64_t silentTail = 0;  // frames of silence at the end of what was written
+    SinkSearch search;
+
+    static void contextChanged(pa_context* context, void* data) {
+        auto* state = static_cast<State*>(data);
+        const pa_context_state_t now = pulse().pa_context_get_state(context);
+        if (now == PA_CONTEXT_FAILED || now == PA_CONTEXT_TERMINATED) {
+            state->lost.store(true);
+        }
+        pulse().pa_threaded_mainloop_signal(state->loop, 0);
+    }
+    static void streamChanged(pa_stream* stream, void* data) {
+        auto* state = static_cast<State*>(data);
+        const pa_stream_state_t now = pulse().pa_stream_get_state(stream);
+        if (now == PA_STREAM_FAILED || now == PA_STREAM_TERMINATED) {
+            state->lost.store(true);
+        }
+        pulse().pa_threaded_mainloop_signal(state->loop, 0);
+    }
+    static void sinkListed(pa_context*, const pa_sink_info* info, int last, void* data) {
+        auto* state = static_cast<State*>(data);
+        if (last != 0 || info == nullptr) {
+            state->search.done = true;
+            pulse().pa_threaded_mainloop_signal(state->loop, 0);
+            return;
+        }
+        const bool matches =
+            (info->description != nullptr && state->search.description == info->description) ||
+            state->search.description == info->name;
+        if (matches && state->search.name.empty()) {
+            state->search.name = info->name;
+        }
+    }
+    static void writable(pa_stream* stream, std::size_t bytes, void* data) {
+        static_cast<State*>(data)->fill(stream, bytes);
+    }
+
+    // In the stream's thread, with the loop locked: what was asked for, rendered.
+    void fill(pa_stream* s, std::size_t bytes) {
+        if (!raised) {
+            raised = true;
+            raiseAudioThreadPriority();
+        }
+        const Pulse& p = pulse();
+        pa_usec_t queued = 0;
+        int negative = 0;
+        if (p.pa_stream_get_latency(s, &queued, &negative) == 0 && negative == 0) {
+            owner->latency_.store(static_cast<int>(queued * kRate / 1000000),
+                                  std::memory_order_relaxed);
+        }
+        owner->lastRequestNs_.store(PlayClock::nowNs(), std::memory_order_relaxed);
+        owner->requests_.fetch_add(1, std::memory_order_relaxed);
+        while (bytes >= static_cast<std::size_t>(kFrameBytes)) {
+            void* data = nullptr;
+            std::size_t size = bytes;
+            if (p.pa_stream_begin_write(s, &data, &size) < 0 || data == nullptr) {
+                return;
+            }
+            size -= size % kFrameBytes;
+            size = std::min(size, bytes);
+            auto* samples = static_cast<std::int16_t*>(data);
+            const int frames = static_cast<int>(size / kFrameBytes);
+            renderer->render(samples, frames);
+            const bool silent =
+                std::all_of(samples, samples + 2 * frames, [](std::int16_t v) { return v == 0; });
+            silentTail = silent ? silentTail + frames : 0;
+            if (p.pa_stream_write(s, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+                return;
+            }
+            bytes -= size;
+        }
+    }
+
+    // With the loop locked: waits until done() or the connection fails.
+    template <typename Done>
+    bool waitFor(Done done) {
+        while (!done()) {
+            if (lost.load()) {
+                return false;
+            }
+            pulse().pa_threaded_mainloop_wait(loop);
+        }
+        return true;
+    }
+};
+
+PulseOutput::PulseOutput() = default;
+
+PulseOutput::~PulseOutput() {
+    close();
+}
+
+bool PulseOutput::wanted() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver != nullptr && *driver != '\0' && std::strcmp(driver, "pulseaudio") != 0 &&
+        std::strcmp(driver, "pulse") != 0) {
+        return false;  // told to play elsewhere (a file, nowhere, ALSA)
+    }
+    return pulse().loaded;
+}
+
+bool PulseOutput::open(const std::string& description, Renderer& renderer) {
+    if (state_) {
+        return true;
+    }
+    if (!pulse().loaded) {
+        return false;
+    }
+    const Pulse& p = pulse();
+    auto state = std::make_unique<State>();
+    state->owner = this;
+    state->renderer = &renderer;
+    state->loop = p.pa_threaded_mainloop_new();
+    if (state->loop == nullptr) {
+        return false;
+    }
+    state_ = std::move(state);
+    State& s = *state_;
+    s.context = p.pa_context_new(p.pa_threaded_mainloop_get_api(s.loop), "Ovax Media Player");
+    if (s.context == nullptr) {
+        close();
+        return false;
+    }
+    p.pa_context_set_state_callback(s.context, &State::contextChanged, &s);
+    if (p.pa_context_connect(s.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        p.pa_threaded_mainloop_start(s.loop) < 0) {
+        close();
+        return false;
+    }
+    p.pa_threaded_mainloop_lock(s.loop);
+    bool ready = s.waitFor([&] { return p.pa_context_get_state(s.context) == PA_CONTEXT_READY; });
+    const char* sink = nullptr;
+    if (ready && !description.empty()) {
+        s.search = SinkSearch{description, {}, false};
+        pa_operation* listing = p.pa_context_get_sink_info_list(s.context, &State::sinkListed, &s);
+        ready = listing != nullptr && s.waitFor([&] { return s.search.done; });
+        if (listing != nullptr) {
+            p.pa_operation_unref(listing);
+        }
+        ready = ready && !s.search.name.empty();
+        sink = s.search.name.c_str();
+    }
+    if (ready) {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        s.stream = p.pa_stream_new(s.context, "Ovax Media Player", &spec, nullptr);
+        ready = s.stream != nullptr;
+    }
+    if (ready) {
+        p.pa_stream_set_state_callback(s.stream, &State::streamChanged, &s);
+        p.pa_stream_set_write_callback(s.stream, &State::writable, &s);
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = bytesOfMs(kBufferMs);
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = bytesOfMs(kRequestMs);
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+            (sink != nullptr ? PA_STREAM_DONT_MOVE : 0));
+        latency_.store(kRate * kBufferMs / 1000);
+        ready = p.pa_stream_connect_playback(s.stream, sink, &attr, flags, nullptr, nullptr) == 0 &&
+                s.waitFor([&] { return p.pa_stream_get_state(s.stream) == PA_STREAM_READY; });
+    }
+    p.pa_threaded_mainloop_unlock(s.loop);
+    if (!ready) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void PulseOutput::close() {
+    if (!state_) {
+        return;
+    }
+    const Pulse& p = pulse();
+    State& s = *state_;
+    p.pa_threaded_mainloop_lock(s.loop);
+    if (s.stream != nullptr) {
+        p.pa_stream_set_write_callback(s.stream, nullptr, nullptr);
+        p.pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+        p.pa_stream_disconnect(s.stream);
+        p.pa_stream_unref(s.stream);
+        s.stream = nullptr;
+    }
+    if (s.context != nullptr) {
+        p.pa_context_set_state_callback(s.context, nullptr, nullptr);
+        p.pa_context_disconnect(s.context);
+        p.pa_context_unref(s.context);
+        s.context = nullptr;
+    }
+    p.pa_threaded_mainloop_unlock(s.loop);
+    // Joins the stream's thread: no render runs after this.
+    p.pa_threaded_mainloop_stop(s.loop);
+    p.pa_threaded_mainloop_free(s.loop);
+    state_.reset();
+    requests_.store(0);
+    lastRequestNs_.store(0);
+}
+
+bool PulseOutput::lost() const {
+    return state_ && state_->lost.load();
+}
+
+void PulseOutput::soundStarts() {
+    if (!state_ || state_->lost.load()) {
+        return;
+    }
+    const Pulse& p = pulse();
+    State& s = *state_;
+    p.pa_threaded_mainloop_lock(s.loop);
+    // All the server can hold is silence: drop it, and the next request renders the start.
+    if (s.stream != nullptr && s.silentTail >= latencyFrames() + kRate * kBufferMs / 1000) {
+        if (pa_operation* flush = p.pa_stream_flush(s.stream, nullptr, nullptr)) {
+            p.pa_operation_unref(flush);
+        }
+        s.silentTail = 0;
+    }
+    p.pa_threaded_mainloop_unlock(s.loop);
+}
+
+}  // namespace ovax::audio
