@@ -25,7 +25,7 @@ public:
     // what the output device itself holds: a late wake-up of this program or of the server
     // shorter than kBufferMs is not heard. A change other than a start from silence (a
     // pause, a fade, a volume) is heard about kBufferMs + kRequestMs after it is made.
-    static constexpr int kBufferMs = 60;
+    static constexpr int kBufferMs = 100;
     static constexpr int kRequestMs = 10;
 
     PulseOutput();
