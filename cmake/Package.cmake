@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 
 # The libraries the programs link come from dpkg-shlibdeps. No linker sees the rest: FFmpeg
-# and SDL2, which the audio engine loads itself (by the major versions built against);
+# and SDL2, which the audio engine loads itself (by the major versions built against), and
+# libpulse, which it loads for a stream of its own on a PulseAudio or PipeWire server;
 # GStreamer's plug-ins for the general player (MIDI goes through the bad set's FluidSynth
 # plug-in and a General MIDI sound font); the Chinese font of every window; Qt's Chinese
 # texts.
@@ -36,7 +37,7 @@ foreach(lib avutil swresample avcodec avformat)
   list(APPEND OVAX_RUNTIME_PACKAGES lib${lib}${major})
 endforeach()
 list(APPEND OVAX_RUNTIME_PACKAGES
-  libsdl2-2.0-0
+  libsdl2-2.0-0 libpulse0
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   "timgm6mb-soundfont | sf2-soundfont-gm"
