@@ -292,8 +292,17 @@ void PulseOutput::soundStarts() {
     const Pulse& p = pulse();
     State& s = *state_;
     p.pa_threaded_mainloop_lock(s.loop);
-    // All the server can hold is silence: drop it, and the next request renders the start.
-    if (s.stream != nullptr && s.silentTail >= latencyFrames() + kRate * kBufferMs / 1000) {
+    // What the server still holds, not yet heard: when all of it is silence, drop it, and
+    // the next request renders the start. Without a timing answer, the most it can hold.
+    std::int64_t held = kRate * (kBufferMs + kRequestMs) / 1000 * 2;
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (s.stream != nullptr && p.pa_stream_get_latency(s.stream, &usec, &negative) == 0) {
+        // A request's worth more: the answer is an estimate between the server's reports.
+        held = (negative != 0 ? 0 : static_cast<std::int64_t>(usec) * kRate / 1000000) +
+               kRate * kRequestMs / 1000;
+    }
+    if (s.stream != nullptr && s.silentTail >= held) {
         if (pa_operation* flush = p.pa_stream_flush(s.stream, nullptr, nullptr)) {
             p.pa_operation_unref(flush);
         }
