@@ -173,7 +173,7 @@ TEST_F(MovedSongsTest, AFailedWriteLeavesTheShowAsItWas) {
         }
         std::string error;
         const std::vector<MovedSong> songs = {
-            {c.row, "D:\\a.mp3", (showFolder() / "a.mp3").string(), false}};
+            {c.row, "D:\\a.mp3", (showFolder() / "a.mp3").string(), false, {}}};
         EXPECT_FALSE(WriteSongPaths(showPath(), songs, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         engine.closeAll();
