@@ -46,12 +46,18 @@ void DeviceSink::soundStarts() {
     }
 }
 
+namespace {
+// A device may take its time to settle after opening (a sound server's sink that ran with a
+// long latency until now); once it pulls steadily, a long pause means it is gone.
+bool stoppedPulling(int pulls, std::int64_t lastPullNs) {
+    return pulls >= DeviceSink::kSteadyCallbacks &&
+           PlayClock::nowNs() - lastPullNs > std::int64_t{DeviceSink::kStallMs} * 1000000;
+}
+}  // namespace
+
 bool DeviceSink::lost() const {
     if (viaPulse_) {
-        // As below: a stream that pulled steadily and then stopped asking is gone too.
-        return pulse_.lost() ||
-               (pulse_.requests() >= kSteadyCallbacks &&
-                PlayClock::nowNs() - pulse_.lastRequestNs() > std::int64_t{kStallMs} * 1000000);
+        return pulse_.lost() || stoppedPulling(pulse_.requests(), pulse_.lastRequestNs());
     }
     if (device_ == 0 || dummyDriver_) {
         return false;
@@ -60,13 +66,8 @@ bool DeviceSink::lost() const {
     if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
         return true;
     }
-    // A device may take its time to settle after opening (a sound server's sink that ran
-    // with a long latency until now); once it pulls steadily, a long pause means it is gone.
-    if (callbacks_.load(std::memory_order_relaxed) < kSteadyCallbacks) {
-        return false;
-    }
-    const std::int64_t last = lastCallbackNs_.load(std::memory_order_relaxed);
-    return PlayClock::nowNs() - last > std::int64_t{kStallMs} * 1000000;
+    return stoppedPulling(callbacks_.load(std::memory_order_relaxed),
+                          lastCallbackNs_.load(std::memory_order_relaxed));
 }
 
 DeviceSink::~DeviceSink() {
