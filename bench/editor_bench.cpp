@@ -81,7 +81,7 @@ void EditorImportFolderOf500Mp3(benchmark::State& state) {
         const QStringList files = ovax::editor::ListFolderFiles(folder);
         timer.restart();
         for (const QString& file : files) {
-            benchmark::DoNotOptimize(ovax::editor::MeasureDuration(channel, file));
+            benchmark::DoNotOptimize(ovax::editor::MeasureSong(channel, file, [] {}));
         }
         measureMs += timer.nsecsElapsed() / 1e6;
 
