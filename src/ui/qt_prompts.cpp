@@ -8,7 +8,7 @@
 
 #include "storage/repair_copy.h"
 #include "ui/box_width.h"
-#include "ui/dialog_path.h"
+#include "ui/byte_name_dialog.h"
 #include "ui/file_dialog_setup.h"
 #include "ui/file_path.h"
 #include "ui/prompts.h"
@@ -16,46 +16,6 @@
 
 namespace ovax::ui {
 namespace {
-
-// The dialog reads a name that is not UTF-8 with replacement characters and would then
-// find no such file; the chosen entry is matched back to its bytes (ui/dialog_path.h).
-class ByteNameFileDialog : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-    QStringList chosenPaths() const {
-        if (!mended_.isEmpty()) {
-            return mended_;
-        }
-        QStringList paths;
-        for (const QString& shown : selectedFiles()) {
-            paths << mendDialogPath(shown);
-        }
-        return paths;
-    }
-
-    void accept() override {
-        if (fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles) {
-            QStringList mended;
-            bool changed = false;
-            bool allThere = true;
-            for (const QString& shown : selectedFiles()) {
-                mended << mendDialogPath(shown);
-                changed = changed || mended.constLast() != shown;
-                allThere = allThere && pathExists(mended.constLast());
-            }
-            if (changed && allThere) {
-                mended_ = mended;
-                QDialog::accept();
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-
-private:
-    QStringList mended_;
-};
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {

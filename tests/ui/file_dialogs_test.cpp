@@ -127,12 +127,12 @@ TEST(QtPromptsTest, AnOpenDialogIsLargeAndItsColumnsAreReadableAndChinese) {
                 }
                 return texts;
             };
-            QTest::qWaitFor(
+            EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     songRow = rowOf("婚礼进行曲（钢琴版）.mp3");
                     return songRow.size() == 4 && !songRow[1].isEmpty() && !songRow[3].isEmpty();
                 },
-                5000);
+                5000)) << "the dialog did not list the song with its size and date";
             folderRow = rowOf("歌曲");
             const QFontMetrics metrics(view->font());
             for (int c = 1; c < 4 && songRow.size() == 4; ++c) {
@@ -172,8 +172,11 @@ TEST_F(LastFoldersTest, TheNextDialogOfTheSameKindStartsWhereTheLastChoiceWas) {
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(choose);
-            static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+            const QFileInfo file(choose);
+            dialog->setDirectory(file.path());  // the user goes to the file's folder
+            if (!chooseInFileDialog(dialog, file.fileName())) {
+                dialog->reject();
+            }
         });
     };
     QString startedIn;

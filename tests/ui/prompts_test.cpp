@@ -167,17 +167,19 @@ TEST(QtPromptsTest, ASaveDialogAddsTheExtensionOfItsOnlyFileType) {
     EXPECT_EQ(seenSuffix, "ovx");
 }
 
-// The dialog shows a GBK name (from a Windows archive) with replacement characters; chosen,
-// it is the file of those bytes, read as its characters, and no "file not found" shows.
+// Qt's own listing leaves out a GBK name (from a Windows archive); the dialog lists it apart,
+// as its characters. Clicked there and opened, it is the file of those bytes, and no "file
+// not found" shows. The name field has the focus, as it has once the dialog is active.
 TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
     QTemporaryDir dir;
-    const QByteArray bytes = QFile::encodeName(dir.path()) + "/\xBB\xE9\xC0\xF1.ovx";  // 婚礼
+    const QByteArray name = "\xBB\xE9\xC0\xF1.ovx";  // 婚礼.ovx in GBK
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/" + name;
     {
         FILE* made = std::fopen(bytes.constData(), "wb");
         ASSERT_NE(made, nullptr);
         std::fclose(made);
     }
-    int accepts = 0;
+    int dialogs = 0;
     bool warned = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -186,20 +188,27 @@ TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
             warned = true;
             box->done(QMessageBox::Ok);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            if (accepts++ == 0) {
-                dialog->selectFile(QFile::decodeName(bytes));
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else {
+            poll.stop();
+            if (dialogs++ == 0) {
+                if (auto* field = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit"))) {
+                    field->setFocus();
+                }
+                chooseInFileDialog(dialog, QStringLiteral("婚礼.ovx"), "otherNamesView");
+            }
+            if (dialog->isVisible()) {
                 dialog->reject();
             }
+            poll.start();
         }
     });
     poll.start(20);
     const QString chosen = prompts().openFile(nullptr, "打开", dir.path(), "ovx文件|*.ovx", FileKind::Shows);
     poll.stop();
     EXPECT_FALSE(warned);
+    EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(chosen, dir.path() + "/婚礼.ovx");
     EXPECT_EQ(fileSystemPath(chosen), bytes.toStdString());
+    std::remove(bytes.constData());  // QTemporaryDir removes by characters, not bytes
 }
 
 // "保存成功" made a box 121 pixels wide, and the window manager showed its title as "...".
