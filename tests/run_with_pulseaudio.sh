@@ -56,4 +56,6 @@ done
 pactl set-default-sink desk
 
 export SDL_AUDIODRIVER=pulseaudio
+# The test's own home must not move this runtime folder: pacmd finds the server there.
+export OVAX_TEST_KEEP_RUNTIME_DIR=1
 "$@"

@@ -594,7 +594,9 @@ TEST_F(EditorTest, PromptsOverTheEditorArePaintedAndNoWindowIsMadeAnew) {
     auto lookThenCancel = [&](QDialog* d) {
         Seen s;
         if (d) {
-            QTest::qWaitFor([d] { return d->windowHandle() && d->windowHandle()->isExposed(); });
+            EXPECT_TRUE(QTest::qWaitFor(
+                [d] { return d->windowHandle() && d->windowHandle()->isExposed(); }))
+                << d->windowTitle().toStdString() << " was not on the screen within 5 s";
             QTest::qWait(300);
             s.title = d->windowTitle();
             auto* editor = qobject_cast<EditorWindow*>(d->parentWidget());
@@ -611,7 +613,7 @@ TEST_F(EditorTest, PromptsOverTheEditorArePaintedAndNoWindowIsMadeAnew) {
         if (!editor) {
             return;
         }
-        QTest::qWaitForWindowExposed(editor);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor)) << "the editor was not on the screen";
         editorId = editor->winId();
         whenModal<QInputDialog>([&](QInputDialog* d) { lookThenCancel(d); });
         editor->newShow();

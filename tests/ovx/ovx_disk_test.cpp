@@ -38,6 +38,32 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
+// The ovx that the cases run: the built one, or, for the ordinary user of the permission
+// cases, a copy in a folder of the temp folder that any user may read, since the build
+// tree may lie where that user cannot go (under /root).
+const std::string& ovxProgram() {
+    static const std::string program = [] {
+        if (::geteuid() != 0) {
+            return std::string(OVX_PROGRAM);
+        }
+        std::string pattern = (fs::temp_directory_path() / "ovx-program-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            return std::string(OVX_PROGRAM);
+        }
+        static const fs::path folder = pattern;
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        fs::copy_file(OVX_PROGRAM, folder / "ovx");
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        });
+        return (folder / "ovx").string();
+    }();
+    return program;
+}
+
 class OvxDisk : public ::testing::Test {
 protected:
     OvxDisk() {
@@ -63,7 +89,7 @@ protected:
         }
         command += "env HOME='" + home_.string() + "' XDG_CONFIG_HOME='" +
                    (home_ / ".config").string() + "' XDG_RUNTIME_DIR='" + home_.string() +
-                   "' ASAN_OPTIONS=detect_leaks=0 '" + OVX_PROGRAM + "'";
+                   "' ASAN_OPTIONS=detect_leaks=0 '" + ovxProgram() + "'";
         for (const std::string& arg : args) {
             command += " '" + arg + "'";
         }

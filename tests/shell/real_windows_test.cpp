@@ -37,7 +37,7 @@ QStringList xdotool(const QStringList& arguments) {
 // after 20 s.
 QString shownWindow(const QString& pattern, const QStringList& others = {}) {
     QString found;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             for (const QString& id : xdotool({"search", "--onlyvisible", "--name", pattern})) {
                 if (!others.contains(id)) {
@@ -48,6 +48,7 @@ QString shownWindow(const QString& pattern, const QStringList& others = {}) {
             return false;
         },
         20000);
+    EXPECT_TRUE(shown) << "no window titled " << pattern.toStdString() << " showed within 20 s";
     return found;
 }
 
