@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVAX_TESTS=OFF
-cmake --build build -j2
+. scripts/jobs.sh
+cmake --build build -j"$JOBS"

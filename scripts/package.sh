@@ -21,7 +21,8 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DOVAX_TESTS=OFF -DOVAX_BENCH=OFF
 fi
-cmake --build "$BUILD" -j2
+. scripts/jobs.sh
+cmake --build "$BUILD" -j"$JOBS"
 rm -f "$BUILD"/ovax-media-player_*.deb
 (cd "$BUILD" && cpack -G DEB)
 

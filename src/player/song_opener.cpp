@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "audio/backend.h"
 #include "audio/song_probe.h"
@@ -17,11 +19,14 @@ QString refusalOf(const std::string& path) {
     return audio::songRefusalText(audio::songFileRefusal(path));
 }
 
-// What the worker and the UI share: the worker hands its result over only while the opener
-// still exists and still waits for that ticket.
+// What the worker and the UI share: the worker leaves its result here, under the lock, only
+// while the opener still exists; the UI thread takes it from here under the same lock. The
+// queued call that wakes the UI thread carries nothing, so every hand-over goes through this
+// lock (and a thread checker sees it).
 struct SongOpener::Shared {
     std::mutex mutex;
     QPointer<SongOpener> owner;
+    std::vector<std::pair<std::uint64_t, OpenedSong>> results;
 };
 
 SongOpener::SongOpener(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
@@ -45,15 +50,15 @@ void SongOpener::open(const std::string& path, std::function<void(OpenedSong)> d
     limit_.start(limitMs_);
     const bool started = audio::openSongAside(path, [shared = shared_,
                                                      ticket](audio::ProbedSong probed) {
-        const OpenedSong song{probed.handle, audio::songRefusalText(probed.refusal)};
+        OpenedSong song{probed.handle, audio::songRefusalText(probed.refusal)};
         std::lock_guard lock(shared->mutex);
         SongOpener* owner = shared->owner;
         if (owner == nullptr) {
             audio::Backend::instance().freeStream(song.handle);
             return;
         }
-        QMetaObject::invokeMethod(
-            owner, [owner, ticket, song] { owner->finish(ticket, song); }, Qt::QueuedConnection);
+        shared->results.emplace_back(ticket, std::move(song));
+        QMetaObject::invokeMethod(owner, "takeResults", Qt::QueuedConnection);
     });
     if (!started) {
         const QString why = audio::songRefusalText(audio::SongRefusal::NoThread);
@@ -63,6 +68,17 @@ void SongOpener::open(const std::string& path, std::function<void(OpenedSong)> d
                 finish(ticket, OpenedSong{0, why});
             },
             Qt::QueuedConnection);
+    }
+}
+
+void SongOpener::takeResults() {
+    std::vector<std::pair<std::uint64_t, OpenedSong>> results;
+    {
+        std::lock_guard lock(shared_->mutex);
+        results.swap(shared_->results);
+    }
+    for (auto& [ticket, song] : results) {
+        finish(ticket, std::move(song));
     }
 }
 

@@ -38,6 +38,8 @@ public:
 
 private:
     struct Shared;
+    // Runs on the UI thread: finishes with the results the worker has left.
+    Q_INVOKABLE void takeResults();
     void finish(std::uint64_t ticket, OpenedSong song);
 
     std::shared_ptr<Shared> shared_;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "audio/audio_channel.h"
@@ -220,11 +221,19 @@ TEST_F(AudioEngine, VolumeChangesPausesAndStopsRamp) {
 TEST_F(AudioEngine, StaleHandlesFromAnotherThreadFailHarmlessly) {
     AudioChannel channel;
     ASSERT_NE(channel.load(chirpMp3()), 0u);
+    // The other thread takes the handle of the moment from here, under a lock: the handle
+    // object is the test's; what is tested is the engine behind a handle gone stale.
+    std::mutex handOver;
+    AudioChannel published = channel;
     std::atomic<bool> done{false};
     std::atomic<int> calls{0};
     std::thread other([&] {
         while (!done.load()) {
-            AudioChannel copy = channel;  // the handle of the moment, soon stale
+            AudioChannel copy;
+            {
+                std::lock_guard lock(handOver);
+                copy = published;  // soon stale
+            }
             copy.setVolume(calls % 101);
             copy.getPosition();
             copy.getLength();
@@ -240,6 +249,8 @@ TEST_F(AudioEngine, StaleHandlesFromAnotherThreadFailHarmlessly) {
         sink_->pull(512);
         channel.freeBackend();
         ASSERT_NE(channel.load(chirpMp3()), 0u);
+        std::lock_guard lock(handOver);
+        published = channel;
     }
     while (calls.load() < 50) {
         std::this_thread::yield();

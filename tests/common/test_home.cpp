@@ -61,44 +61,47 @@ void useOwnHome() {
 
 namespace {
 
+// What the watching thread reads; never destroyed, as the thread runs until the program
+// ends, after gtest has deleted its listeners.
+struct Running {
+    std::mutex mutex;
+    std::string name;
+    std::chrono::steady_clock::time_point started;
+    bool running = false;
+};
+
+void watch(Running* test, int limitSeconds) {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::lock_guard lock(test->mutex);
+        if (test->running &&
+            std::chrono::steady_clock::now() - test->started > std::chrono::seconds(limitSeconds)) {
+            std::fprintf(stderr,
+                         "\n%s has run for more than %d s: stopped. A wait without a deadline, "
+                         "or a dialog nobody answers?\n",
+                         test->name.c_str(), limitSeconds);
+            std::fflush(stderr);
+            std::_Exit(124);
+        }
+    }
+}
+
 class TestClock : public ::testing::EmptyTestEventListener {
 public:
-    explicit TestClock(int limitSeconds) : limit_(limitSeconds) {
-        std::thread([this] { watch(); }).detach();
-    }
-    void OnTestStart(const ::testing::TestInfo& test) override {
-        std::lock_guard lock(mutex_);
-        name_ = std::string(test.test_suite_name()) + "." + test.name();
-        started_ = std::chrono::steady_clock::now();
-        running_ = true;
+    explicit TestClock(Running* test) : test_(test) {}
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        std::lock_guard lock(test_->mutex);
+        test_->name = std::string(info.test_suite_name()) + "." + info.name();
+        test_->started = std::chrono::steady_clock::now();
+        test_->running = true;
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        std::lock_guard lock(mutex_);
-        running_ = false;
+        std::lock_guard lock(test_->mutex);
+        test_->running = false;
     }
 
 private:
-    void watch() {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            std::lock_guard lock(mutex_);
-            if (running_ && std::chrono::steady_clock::now() - started_ >
-                                std::chrono::seconds(limit_)) {
-                std::fprintf(stderr,
-                             "\n%s has run for more than %d s: stopped. A wait without a "
-                             "deadline, or a dialog nobody answers?\n",
-                             name_.c_str(), limit_);
-                std::fflush(stderr);
-                std::_Exit(124);
-            }
-        }
-    }
-
-    const int limit_;
-    std::mutex mutex_;
-    std::string name_;
-    std::chrono::steady_clock::time_point started_;
-    bool running_ = false;
+    Running* const test_;
 };
 
 }  // namespace
@@ -107,7 +110,9 @@ void limitEachTest() {
     const char* set = std::getenv("OVAX_TEST_LIMIT_SECONDS");
     const int limit = set ? std::atoi(set) : 240;
     if (limit > 0) {
-        ::testing::UnitTest::GetInstance()->listeners().Append(new TestClock(limit));
+        auto* test = new Running;
+        std::thread(watch, test, limit).detach();
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TestClock(test));
     }
 }
 
