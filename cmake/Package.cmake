@@ -26,10 +26,12 @@ set(CPACK_STRIP_FILES ON)
 
 # The libraries the programs link come from dpkg-shlibdeps. No linker sees the rest: FFmpeg
 # and SDL2, which the audio engine loads itself (by the major versions built against), and
-# libpulse, which it loads for a stream of its own on a PulseAudio or PipeWire server;
-# GStreamer's plug-ins for the general player (MIDI goes through the bad set's FluidSynth
-# plug-in and a General MIDI sound font); the Chinese font of every window; Qt's Chinese
-# texts.
+# libpulse, which it loads for a stream of its own on a PulseAudio or PipeWire server; Qt's
+# plug-ins: the SVG image and icon engines that draw the picture buttons (libqt6svg6), the
+# X11 platform (qt6-qpa-plugins) (the GStreamer media back end of the general player comes
+# with libqt6multimedia6, which shlibdeps names); GStreamer's plug-ins for the general player (MIDI goes through the bad
+# set's FluidSynth plug-in and a General MIDI sound font); the Chinese font of every window;
+# Qt's Chinese texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(OVAX_RUNTIME_PACKAGES)
 foreach(lib avutil swresample avcodec avformat)
@@ -38,12 +40,15 @@ foreach(lib avutil swresample avcodec avformat)
 endforeach()
 list(APPEND OVAX_RUNTIME_PACKAGES
   libsdl2-2.0-0 libpulse0
+  libqt6svg6 qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   "timgm6mb-soundfont | sf2-soundfont-gm"
   fonts-wqy-microhei qt6-translations-l10n)
 list(JOIN OVAX_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The help link opens the manual in the desktop's browser; ovx completes its commands in bash.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
+# The help link opens the manual in the desktop's browser; ovx completes its commands in bash;
+# on a Wayland desktop Qt draws natively with its Wayland platform (otherwise through
+# XWayland); on GNOME and other GTK desktops the gtk3 theme gives the desktop's look.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion, qt6-wayland, qt6-gtk-platformtheme")
 
 include(CPack)

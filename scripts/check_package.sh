@@ -35,7 +35,7 @@ done
 [ "$missing" -eq 0 ]
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libavformat59 libavcodec59 libsdl2-2.0-0 gstreamer1.0-plugins-good gstreamer1.0-libav \
+for p in libqt6widgets6 libqt6svg6 qt6-qpa-plugins libqt6multimedia6 libpulse0 libavformat59 libavcodec59 libsdl2-2.0-0 gstreamer1.0-plugins-good gstreamer1.0-libav \
   fonts-wqy-microhei timgm6mb-soundfont qt6-translations-l10n; do
   if ! grep -q "\b$p\b" <<<"$depends"; then
     echo "Depends lacks $p: $depends"
