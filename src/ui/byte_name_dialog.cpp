@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,11 @@ ByteNameFileDialog::ByteNameFileDialog(QWidget* parent, const QString& caption,
     otherNamesLabel_->hide();
     otherNames_->hide();
 
+    // Every way to another folder (a click, the path typed, back, up, the side bar) changes
+    // the root of the dialog's own model; not all of them say directoryEntered.
+    if (auto* model = findChild<QFileSystemModel*>()) {
+        connect(model, &QFileSystemModel::rootPathChanged, this, [this] { listOtherNames(); });
+    }
     connect(this, &QFileDialog::directoryEntered, this, [this] { listOtherNames(); });
     connect(this, &QFileDialog::filterSelected, this, [this] { listOtherNames(); });
     connect(otherNames_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

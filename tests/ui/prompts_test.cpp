@@ -168,7 +168,7 @@ TEST(QtPromptsTest, ASaveDialogAddsTheExtensionOfItsOnlyFileType) {
 }
 
 // Qt's own listing leaves out a GBK name (from a Windows archive); the dialog lists it apart,
-// as its characters. Clicked there and opened, it is the file of those bytes, and no "file
+// as its characters, in the folder the user goes to. Clicked there and opened, it is the file of those bytes, and no "file
 // not found" shows. The name field has the focus, as it has once the dialog is active.
 TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
     QTemporaryDir dir;
@@ -193,6 +193,7 @@ TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
                 if (auto* field = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit"))) {
                     field->setFocus();
                 }
+                dialog->setDirectory(dir.path());  // the user goes to the show's folder
                 chooseInFileDialog(dialog, QStringLiteral("婚礼.ovx"), "otherNamesView");
             }
             if (dialog->isVisible()) {
@@ -202,7 +203,8 @@ TEST(QtPromptsTest, AFileWhoseNameIsNotUtf8IsChosenByItsBytes) {
         }
     });
     poll.start(20);
-    const QString chosen = prompts().openFile(nullptr, "打开", dir.path(), "ovx文件|*.ovx", FileKind::Shows);
+    const QString chosen =
+        prompts().openFile(nullptr, "打开", QDir::tempPath(), "ovx文件|*.ovx", FileKind::Shows);
     poll.stop();
     EXPECT_FALSE(warned);
     EXPECT_EQ(dialogs, 1);
