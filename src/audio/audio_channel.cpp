@@ -64,6 +64,22 @@ int AudioChannel::volume() {
     return Backend::instance().volume(stream_);
 }
 
+int AudioChannel::heardLevel() {
+    return Backend::instance().heardLevel(stream_);
+}
+
+bool AudioChannel::ramp(const RampOrder& order) {
+    return Backend::instance().ramp(stream_, order);
+}
+
+bool AudioChannel::setPlan(const PassPlan& plan) {
+    return Backend::instance().setPlan(stream_, plan);
+}
+
+bool AudioChannel::setPassesDone(int passes) {
+    return Backend::instance().setPassesDone(stream_, passes);
+}
+
 bool AudioChannel::valid() {
     return Backend::instance().isValid(stream_);
 }

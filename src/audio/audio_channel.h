@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/live_timing.h"
 #include "audio/output_route.h"
 
 class QImage;
@@ -33,6 +34,13 @@ public:
     void stop();
     bool setVolume(int percent);  // 0..100, ramped by the engine
     int volume();                 // the last volume set; -1 when there is no valid stream
+    // The level the output has reached, part way through a ramp; -1 without a stream.
+    int heardLevel();
+    // The show's timing, carried out by the engine (see live_timing.h); false without a
+    // valid stream.
+    bool ramp(const RampOrder& order);
+    bool setPlan(const PassPlan& plan);
+    bool setPassesDone(int passes);
     bool valid();                 // false when empty or stale (the backend was freed)
     // True while the stream is asked to play and has not run out.
     bool playing();

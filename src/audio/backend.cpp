@@ -125,6 +125,7 @@ std::uint32_t Backend::load(const std::string& path, OutputRole output) {
         ++lastHandle_;
     } while (lastHandle_ == 0 || streams_.count(lastHandle_) != 0);
     streams_.emplace(lastHandle_, Entry{stream, &mixer});
+    stream->tellEvents(lastHandle_, &Backend::tellListener);
     slot->store(stream.get());
     return lastHandle_;
 }
@@ -365,6 +366,58 @@ bool Backend::setVolume(std::uint32_t handle, int percent) {
     if (percent >= 0) {  // -1 leaves the volume as it is
         entry->stream->setVolume(std::min(percent, 100));
     }
+    return true;
+}
+
+namespace {
+std::atomic<Backend::EventListener> eventListener{nullptr};
+}  // namespace
+
+void Backend::setEventListener(EventListener listener) {
+    eventListener.store(listener);
+}
+
+void Backend::tellListener(std::uint32_t handle, const StreamEvent& event) {
+    if (const EventListener listener = eventListener.load()) {
+        listener(handle, event);
+    }
+}
+
+int Backend::heardLevel(std::uint32_t handle) {
+    std::lock_guard lock(mutex_);
+    Entry* entry = find(handle);
+    return entry ? entry->stream->level() : -1;
+}
+
+bool Backend::ramp(std::uint32_t handle, const RampOrder& order) {
+    std::lock_guard lock(mutex_);
+    Entry* entry = find(handle);
+    if (!entry) {
+        return false;
+    }
+    RampOrder clamped = order;
+    clamped.target = order.target < 0 ? -1 : std::min(order.target, 100);  // -1: hold
+    entry->stream->order(clamped);
+    return true;
+}
+
+bool Backend::setPlan(std::uint32_t handle, const PassPlan& plan) {
+    std::lock_guard lock(mutex_);
+    Entry* entry = find(handle);
+    if (!entry) {
+        return false;
+    }
+    entry->stream->plan(plan);
+    return true;
+}
+
+bool Backend::setPassesDone(std::uint32_t handle, int passes) {
+    std::lock_guard lock(mutex_);
+    Entry* entry = find(handle);
+    if (!entry) {
+        return false;
+    }
+    entry->stream->setPassesDone(std::max(passes, 0));
     return true;
 }
 

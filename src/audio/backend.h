@@ -46,6 +46,17 @@ public:
     bool stop(std::uint32_t handle);
     bool setVolume(std::uint32_t handle, int percent);
     int volume(std::uint32_t handle);  // the last volume set; -1 when the handle is not valid
+    // The level the output has reached (a ramp part way); -1 when the handle is not valid.
+    int heardLevel(std::uint32_t handle);
+    // The show's timing, carried out by the output callback frame by frame.
+    bool ramp(std::uint32_t handle, const RampOrder& order);
+    bool setPlan(std::uint32_t handle, const PassPlan& plan);
+    bool setPassesDone(std::uint32_t handle, int passes);
+    // Where every stream's events go, on the stream's decoder thread: a ramp done, a pass
+    // ending or changed, a row ended. Set once, before streams are loaded; never cleared.
+    // Static: setting it does not bring the backend (and its libraries) up.
+    using EventListener = void (*)(std::uint32_t handle, const StreamEvent& event);
+    static void setEventListener(EventListener listener);
     std::int64_t lengthBytes(std::uint32_t handle);    // -1 when the handle is not valid
     std::int64_t positionBytes(std::uint32_t handle);  // -1 when the handle is not valid
     bool setPositionBytes(std::uint32_t handle, std::int64_t bytes);
@@ -116,6 +127,8 @@ private:
     void watchDevices();
     void recoverLostDevice(Mixer& mixer);  // needs mutex_ held
     void stopLostPrelisten(Mixer& mixer);  // needs mutex_ held
+
+    static void tellListener(std::uint32_t handle, const StreamEvent& event);
 
     std::mutex mutex_;
     std::map<std::uint32_t, Entry> streams_;

@@ -18,8 +18,9 @@ public:
     // Runs in the audio callback; never blocks. A block of handed frames starting at frame
     // first went to the device at nowNs (a steady-clock time in nanoseconds).
     void publish(std::int64_t first, std::int64_t handed, std::int64_t nowNs) noexcept;
-    // Only while the callback cannot touch the stream (after a seek, at a load): the stream
-    // stands at frame until the next callback hands something over.
+    // Only while the callback cannot touch the stream (after a seek, at a load, at a pass
+    // change): the stream stands at frame until the next callback hands something over.
+    // Readers may run meanwhile.
     void reset(std::int64_t frame);
 
     // The frame heard at nowNs when the device holds latencyFrames ahead of what it plays.
@@ -33,6 +34,7 @@ private:
         std::int64_t first;
         std::int64_t handed;
         std::int64_t timeNs;
+        std::uint32_t resets;
     };
     Block read() const;
 
@@ -42,6 +44,10 @@ private:
     std::atomic<std::int64_t> first_{0};
     std::atomic<std::int64_t> handed_{0};
     std::atomic<std::int64_t> timeNs_{0};  // 0: nothing handed over since the reset
+    std::atomic<std::uint32_t> resets_{0};
+    // The furthest answer given since the last reset, tagged with that reset's number in the
+    // top 16 bits, so a reader that read the block before a reset cannot raise the floor
+    // after it.
     std::atomic<std::int64_t> floor_{0};
 };
 

@@ -33,14 +33,23 @@ std::size_t SpscRing::available() const {
 }
 
 std::size_t SpscRing::read(StereoFrame* frames, std::size_t count) {
+    const std::size_t n = peek(frames, count);
+    skip(n);
+    return n;
+}
+
+std::size_t SpscRing::peek(StereoFrame* frames, std::size_t count) const {
     const std::size_t tail = tail_.load(std::memory_order_relaxed);
     const std::size_t head = head_.load(std::memory_order_acquire);
     const std::size_t n = std::min(count, head - tail);
     const std::size_t first = std::min(n, capacity() - (tail & mask_));
     std::copy_n(buffer_.get() + (tail & mask_), first, frames);
     std::copy_n(buffer_.get(), n - first, frames + first);
-    tail_.store(tail + n, std::memory_order_release);
     return n;
+}
+
+void SpscRing::skip(std::size_t n) {
+    tail_.store(tail_.load(std::memory_order_relaxed) + n, std::memory_order_release);
 }
 
 void SpscRing::reset() {

@@ -26,6 +26,9 @@ public:
     // Consumer side; runs in the audio callback, never blocks.
     std::size_t available() const;
     std::size_t read(StereoFrame* frames, std::size_t count);
+    // Copies up to count frames without taking them; skip then takes n of them.
+    std::size_t peek(StereoFrame* frames, std::size_t count) const;
+    void skip(std::size_t n);
     // Empties the ring; only while neither side can touch it.
     void reset();
 

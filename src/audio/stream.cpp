@@ -70,15 +70,71 @@ void Stream::prefill() {
     }
 }
 
+bool Stream::wantsWork() const {
+    return jump_.load(std::memory_order_acquire) == Jump::Asked || !events_.empty() ||
+           (!controlWants_.load() && needsData());
+}
+
 void Stream::decodeLoop() {
     std::unique_lock lock(decodeMutex_);
     while (!quit_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(10),
-                       [this] { return quit_ || (!controlWants_.load() && needsData()); });
+        // The callback makes no system call, so its pass changes and events are seen at
+        // the next look: within 10 ms.
+        wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return quit_ || wantsWork(); });
+        if (quit_) {
+            break;
+        }
+        if (jump_.load(std::memory_order_acquire) == Jump::Asked) {
+            jumpForCallback();
+        }
+        if (!events_.empty()) {
+            lock.unlock();
+            deliverEvents();
+            lock.lock();
+        }
         if (!quit_ && !controlWants_.load() && needsData()) {
             fillOnce();
         }
     }
+    lock.unlock();
+    deliverEvents();
+}
+
+void Stream::jumpForCallback() {
+    const std::int64_t frame = jumpFrame_.load(std::memory_order_relaxed);
+    if (!decoder_->seek(frame)) {
+        jump_.store(Jump::Failed, std::memory_order_release);
+        return;
+    }
+    ring_.reset();
+    pending_.clear();
+    pendingOffset_ = 0;
+    decoderEnded_.store(false);
+    position_.store(frame, std::memory_order_release);
+    clock_.reset(frame);
+    prefill();
+    jump_.store(Jump::Landed, std::memory_order_release);
+}
+
+void Stream::deliverEvents() {
+    const EventSink sink = sink_.load();
+    StreamEvent event;
+    while (events_.pop(event)) {
+        if (sink != nullptr) {
+            sink(handle_.load(), event);
+        }
+    }
+}
+
+void Stream::setVolume(int percent) {
+    order(RampOrder{-1, percent, 0, RampEnd::Hold, 0});
+}
+
+void Stream::order(const RampOrder& order) {
+    if (order.target >= 0) {
+        volume_.store(order.target);
+    }
+    orders_.put(order);
 }
 
 bool Stream::seekDetached(std::int64_t frame) {
@@ -96,6 +152,11 @@ bool Stream::seekDetached(std::int64_t frame) {
     clock_.reset(frame);
     gain_ = 0.0f;
     audible_.store(false);  // the new place fades in over the ramp
+    // A pass change the callback was waiting for is given up: the host moved the stream.
+    if (jump_.exchange(Jump::None) != Jump::None) {
+        envelope_.dropPassChange();
+    }
+    envelope_.arm();
     prefill();
     lock.unlock();
     wake_.notify_all();
@@ -110,7 +171,8 @@ void Stream::copyHistory(std::array<float, kHistoryFrames>& out) const {
 }
 
 bool Stream::hasBuffered(int frames) const noexcept {
-    if (!attached_.load() || requested_.load() != Transport::Playing) {
+    if (!attached_.load() || requested_.load() != Transport::Playing ||
+        jump_.load(std::memory_order_acquire) != Jump::None) {
         return true;
     }
     return ring_.available() >= static_cast<std::size_t>(frames) ||
@@ -132,60 +194,160 @@ void Stream::endCallback(std::int64_t nowNs) noexcept {
     inCallback_ = false;
 }
 
+void Stream::takeOrders(bool playing) noexcept {
+    const int passes = passesSet_.exchange(-1);
+    if (passes >= 0) {
+        envelope_.setPassesDone(passes);
+    }
+    PassPlan plan;
+    if (plans_.take(plan)) {
+        envelope_.setPlan(plan);
+    }
+    RampOrder order;
+    if (orders_.take(order)) {
+        envelope_.order(order, playing);
+    }
+}
+
+bool Stream::carryOut(Envelope::Action action, Transport& wanted) noexcept {
+    switch (action) {
+        case Envelope::Action::None:
+            return true;
+        case Envelope::Action::Pause:
+        case Envelope::Action::Stop: {
+            Transport playing = Transport::Playing;
+            const Transport next =
+                action == Envelope::Action::Pause ? Transport::Paused : Transport::Stopped;
+            if (requested_.compare_exchange_strong(playing, next)) {
+                wanted = next;
+            } else {
+                wanted = playing;  // the control side asked for something else meanwhile
+            }
+            return true;
+        }
+        case Envelope::Action::Jump:
+            jumpFrame_.store(envelope_.plan().startFrame, std::memory_order_relaxed);
+            jump_.store(Jump::Asked, std::memory_order_release);
+            return false;
+    }
+    return true;
+}
+
 void Stream::mixInto(float* mix, int frames) noexcept {
     if (!inCallback_ || !attached_.load()) {
         return;
     }
-    const Transport wanted = requested_.load();
+    Transport wanted = requested_.load();
     if (!active_) {
         if (wanted != Transport::Playing) {
+            takeOrders(false);
+            publishLevel();
             audible_.store(false);
             return;
         }
         active_ = true;
         gain_ = 0.0f;
+        envelope_.arm();  // a start or a resume
     }
-    const float target = wanted == Transport::Playing && !muted_.load()
-                             ? std::clamp(volume_.load(), 0, 100) / 100.0f
-                             : 0.0f;
+    takeOrders(true);
+    const Jump jump = jump_.load(std::memory_order_acquire);
+    if (jump == Jump::Asked) {
+        audible_.store(false);
+        return;  // silent until the decoder thread has the start point ready
+    }
+    if (jump != Jump::None) {
+        jump_.store(Jump::None, std::memory_order_relaxed);
+        gain_ = 0.0f;
+        carryOut(envelope_.landed(jump == Jump::Landed), wanted);
+    }
     int budget = frames;
+    auto silenceBudget = [this] { return static_cast<int>(std::ceil(gain_ / kGainStep)); };
     if (wanted != Transport::Playing) {
         // Take only the frames of the ramp to silence; the rest stays for a resume.
-        budget = std::min(budget, static_cast<int>(std::ceil(gain_ / kGainStep)));
+        budget = std::min(budget, silenceBudget());
     }
     StereoFrame block[kMixBlock];
     int done = 0;
-    while (done < budget) {
+    bool jumping = false;    // the pass has faded out: the rest of the way to silence
+    bool takesMore = true;
+    std::int64_t frame = position_.load(std::memory_order_relaxed);
+    while (done < budget && takesMore) {
         const int want = std::min(kMixBlock, budget - done);
-        const int got = static_cast<int>(ring_.read(block, static_cast<std::size_t>(want)));
-        for (int k = 0; k < got; ++k) {
+        const int got = static_cast<int>(ring_.peek(block, static_cast<std::size_t>(want)));
+        int used = 0;
+        while (used < got) {
+            Envelope::Action action = Envelope::Action::None;
+            if (wanted == Transport::Playing && !jumping) {
+                action = envelope_.step(frame);
+            }
+            const float target = wanted == Transport::Playing && !jumping && !muted_.load()
+                                     ? std::clamp(envelope_.level(), 0.0f, 100.0f) * 0.01f
+                                     : 0.0f;
             if (gain_ < target) {
                 gain_ = std::min(gain_ + kGainStep, target);
             } else if (gain_ > target) {
                 gain_ = std::max(gain_ - kGainStep, target);
             }
-            const float left = block[k].left * kSampleScale;
-            const float right = block[k].right * kSampleScale;
-            mix[2 * (done + k)] += left * gain_;
-            mix[2 * (done + k) + 1] += right * gain_;
+            const float left = block[used].left * kSampleScale;
+            const float right = block[used].right * kSampleScale;
+            mix[2 * (done + used)] += left * gain_;
+            mix[2 * (done + used) + 1] += right * gain_;
             history_[historyWrite_ % kHistoryFrames].store((left + right) * 0.5f,
                                                            std::memory_order_relaxed);
             ++historyWrite_;
+            ++used;
+            ++frame;
+            if (jumping && gain_ <= 0.0f) {
+                takesMore = carryOut(Envelope::Action::Jump, wanted);
+                break;
+            }
+            if (action == Envelope::Action::Jump) {
+                jumping = true;
+                if (gain_ <= 0.0f) {
+                    takesMore = carryOut(action, wanted);
+                    break;
+                }
+            } else if (action != Envelope::Action::None) {
+                carryOut(action, wanted);
+                if (wanted != Transport::Playing) {
+                    budget = std::min(budget, done + used + silenceBudget());
+                    if (done + used >= budget) {
+                        break;
+                    }
+                }
+            }
         }
-        done += got;
-        if (got < want) {
-            break;  // the decoder is behind, or the stream has ended
+        ring_.skip(static_cast<std::size_t>(used));
+        done += used;
+        if (used < want) {
+            break;  // the decoder is behind, the stream has ended, or it stops taking frames
         }
     }
     historyPublished_.store(historyWrite_ % kHistoryFrames, std::memory_order_release);
-    position_.store(position_.load(std::memory_order_relaxed) + done, std::memory_order_release);
+    position_.store(frame, std::memory_order_release);
+    if (jump_.load(std::memory_order_relaxed) == Jump::Asked) {
+        publishLevel();
+        audible_.store(false);
+        return;
+    }
     if (wanted != Transport::Playing && gain_ <= 0.0f) {
         active_ = false;
     } else if (ring_.available() == 0 && decoderEnded_.load(std::memory_order_acquire)) {
+        if (wanted == Transport::Playing) {
+            const Envelope::Action action = envelope_.ranOut();
+            if (action == Envelope::Action::Jump) {
+                gain_ = 0.0f;
+                carryOut(action, wanted);
+                publishLevel();
+                audible_.store(false);
+                return;
+            }
+        }
         active_ = false;
         Transport playing = Transport::Playing;
         requested_.compare_exchange_strong(playing, Transport::Stopped);
     }
+    publishLevel();
     audible_.store(active_ && gain_ > 0.0f);
 }
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "audio/decoder.h"
+#include "audio/envelope.h"
+#include "audio/live_timing.h"
+#include "audio/mailbox.h"
 #include "audio/play_clock.h"
 #include "audio/spsc_ring.h"
 
@@ -24,6 +27,9 @@ enum class Transport : int { Stopped, Playing, Paused };
 
 class Stream {
 public:
+    // Where the stream's events go; called on its decoder thread.
+    using EventSink = void (*)(std::uint32_t handle, const StreamEvent& event);
+
     // Decodes the first frames before it returns, so a play can start at once.
     explicit Stream(std::unique_ptr<Decoder> decoder);
     ~Stream();
@@ -33,8 +39,21 @@ public:
     // Control side (the backend's callers).
     void request(Transport transport) { requested_.store(transport); }
     Transport requested() const { return requested_.load(); }
-    void setVolume(int percent) { volume_.store(percent); }
+    // The level at once (smoothed against a click), replacing any ramp.
+    void setVolume(int percent);
+    // The last level asked for (set, or a ramp's target).
     int volume() const { return volume_.load(); }
+    // The level the callback has reached, in percent.
+    int level() const { return level_.load(std::memory_order_relaxed); }
+    void order(const RampOrder& order);
+    void plan(const PassPlan& plan) { plans_.put(plan); }
+    // The passes done from now on (a row chosen counts from 0).
+    void setPassesDone(int passes) { passesSet_.store(passes); }
+    // Tells events, as handle, to sink; before the stream is first mixed.
+    void tellEvents(std::uint32_t handle, EventSink sink) {
+        handle_.store(handle);
+        sink_.store(sink);
+    }
     std::int64_t lengthFrames() const;
     // Frames taken from the stream so far (handed to the device).
     std::int64_t positionFrames() const { return position_.load(std::memory_order_acquire); }
@@ -68,6 +87,18 @@ public:
 private:
     void decodeLoop();
     bool needsData() const;
+    bool wantsWork() const;
+    // Decoder thread, decodeMutex_ held: moves the stream to the start point of the next
+    // pass for the callback, which waits meanwhile.
+    void jumpForCallback();
+    void deliverEvents();
+    // Callback side.
+    void takeOrders(bool playing) noexcept;
+    // What an envelope's action does to the stream; false when it takes no more frames.
+    bool carryOut(Envelope::Action action, Transport& wanted) noexcept;
+    void publishLevel() noexcept {
+        level_.store(static_cast<int>(envelope_.level() + 0.5f), std::memory_order_relaxed);
+    }
     // Needs decodeMutex_ held: decodes one packet's worth and writes what fits.
     void fillOnce();
     void prefill();
@@ -86,6 +117,18 @@ private:
 
     std::atomic<Transport> requested_{Transport::Stopped};
     std::atomic<int> volume_{100};
+    std::atomic<int> level_{100};
+    Mailbox<RampOrder> orders_;
+    Mailbox<PassPlan> plans_;
+    std::atomic<int> passesSet_{-1};
+    EventQueue events_;
+    std::atomic<std::uint32_t> handle_{0};
+    std::atomic<EventSink> sink_{nullptr};
+    // A pass change: the callback asks for the start point and waits, silent, until the
+    // decoder thread has put the stream there.
+    enum class Jump : int { None, Asked, Landed, Failed };
+    std::atomic<Jump> jump_{Jump::None};
+    std::atomic<std::int64_t> jumpFrame_{0};
     std::atomic<bool> attached_{true};
     std::atomic<bool> muted_{false};
     std::atomic<bool> audible_{false};
@@ -96,6 +139,7 @@ private:
     PlayClock clock_;
 
     // Owned by the callback while attached.
+    Envelope envelope_{events_};
     bool active_ = false;
     bool inCallback_ = false;  // attached when the callback began
     std::int64_t callbackFirst_ = 0;

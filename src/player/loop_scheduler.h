@@ -1,7 +1,9 @@
 #pragma once
-// The loop scheduler: every 100 ms while a row plays it compares the whole seconds played
-// with the row's end mark and tells the transport when a pass has ended (the transport
-// fades out and repeats, or stops after the last pass) or when the stream ran out.
+// The loop scheduler: every 100 ms while a row plays it shows the pass playing and hands
+// the engine the row's pass plan as the 播放信息 group has it now (a loop count or an end
+// point changed while playing counts from the next tick). The engine ends the passes at
+// their marks, frame by frame: a pass ends in the last whole second before the mark, the
+// row's end point or, without one, its stored length.
 
 #include <QString>
 

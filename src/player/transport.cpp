@@ -9,7 +9,9 @@
 
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
+#include "audio/stream_events.h"
 #include "player/player_panel.h"
+#include "player/loop_scheduler.h"
 #include "player/player_state.h"
 #include "player/show_loader.h"
 #include "player/time_points.h"
@@ -19,9 +21,11 @@
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
 
-// What each event does in each phase. "fade out" ramps from the volume sounding to 0 at
-// the fade-out pace; "fade in" ramps from it to the song volume (the host volume in host
-// mode) at the fade-in pace; a ramp already running in the same direction simply goes on.
+// What each event does in each phase. "fade out" asks the engine for a ramp from the level
+// sounding to 0 at the fade-out pace, at whose last frame the engine pauses or stops the
+// stream; "fade in" a ramp from it to the song volume (the host volume in host mode) at the
+// fade-in pace. The engine ends the passes by itself (the loop timer hands it the plan) and
+// tells the transport, which only follows: "pass ending", "pass changed", "row ended".
 //
 // phase          | Play/Pause            | Stop            | choose row r      | seek
 // ---------------+-----------------------+-----------------+-------------------+----------------
@@ -29,28 +33,31 @@
 // Paused         | resume at the pause   | stop            | open r, start it  | pause there
 // FadingIn       | fade out, pause       | fade out, stop  | open r, switch    | jump, ramp on
 // Playing        | fade out, pause       | fade out, stop  | open r, switch    | jump, fade in
-// PausingOut     | fade in again (resume)| fade out, stop  | open r, switch    | jump, fade on
+// PausingOut     | fade in again (resume)| fade out, stop  | open r, switch    | pause there now
 // StoppingOut    | then start again (a   | -               | open r, switch    | -
 //                |  second press: not)   |                 |                   |
 // Switching      | - (the switch goes on)| stop on r       | switch to r       | -
 // Repeating      | pause at start point  | fade out, stop  | open r, switch    | jump, fade in
 // FinalStopping  | - (the row ends)      | fade out, stop  | open r, switch    | jump, fade in
 //
-// phase          | host mode         | pass ended          | stream ran out     | ramp done
-// ---------------+-------------------+---------------------+--------------------+-------------
-// FadingIn       | face, ramp to it  | fade out: repeat or | next pass from the | Playing
-// Playing        | face, ramp to it  |   final stop        |   start, or ended  | -
-// PausingOut     | -                 | -                   | paused at the end  | Paused
-// StoppingOut    | -                 | -                   | stopped now        | Stopped
-// Switching      | -                 | -                   | switch now         | start r
-// Repeating      | face only         | -                   | repeat now         | next pass
-// FinalStopping  | face only         | -                   | ended now          | Ended
-// silent phases  | face only (ended) | -                   | -                  | -
+// phase          | host mode         | pass ending      | pass changed     | row ended | ramp done
+// ---------------+-------------------+------------------+------------------+-----------+----------
+// FadingIn       | face, ramp to it  | Repeating or     | -                | Ended     | Playing
+// Playing        | face, ramp to it  |   FinalStopping  | -                | Ended     | -
+// PausingOut     | face only         | -                | Paused (at the   | -         | Paused
+//                |                   |                  |  start point)    |           |
+// StoppingOut    | face only         | -                | -                | -         | Stopped
+// Switching      | face only         | -                | -                | -         | start r
+// Repeating      | face only         | -                | FadingIn         | Ended     | -
+// FinalStopping  | face only         | -                | FadingIn         | Ended     | -
+// silent phases  | face only (ended) | -                | -                | -         | -
 //
-// A song that cannot be opened (missing, not a regular file, undecodable, or not open
-// within the time limit) is refused with a message, and what was playing goes on
-// untouched. The general player's start stops the show at once in every phase; closing
-// the show (the editor, another show, the end) ends it with a short ramp.
+// A stream that runs out ends the ramp under way with it (a fade-out's end comes now), or
+// ends the pass as its mark would. A song that cannot be opened (missing, not a regular
+// file, undecodable, or not open within the time limit) is refused with a message, and what
+// was playing goes on untouched. The general player's start stops the show at once in
+// every phase; closing the show (the editor, another show, the end) ends it with a short
+// ramp.
 
 namespace ovax::player {
 namespace {
@@ -99,7 +106,10 @@ Transport::Transport(PlayerParts& parts, QObject* parent)
     : QObject(parent),
       parts_(parts),
       ramp_([&parts]() -> audio::AudioChannel& { return parts.showChannel(); }, this),
-      opener_(this) {}
+      opener_(this) {
+    connect(&audio::StreamEvents::instance(), &audio::StreamEvents::event, this,
+            &Transport::engineEvent);
+}
 
 int Transport::fadeOutPace() const {
     return pace(parts_.state.fadeOutMs(), parts_.state.songVolume());
@@ -178,6 +188,7 @@ void Transport::PlayPause() {
             state.setPlayFace(PlayFace::Play);
             parts_.panel.hostModeButton()->setEnabled(false);
             setPhase(Phase::PausingOut);
+            sendPlan();
             return;
         case Phase::PausingOut:
             // Resumed before the fade-out ended: the song goes on where it is heard.
@@ -186,9 +197,12 @@ void Transport::PlayPause() {
             if (pauseAtStart_) {
                 pauseAtStart_ = false;
                 setPhase(Phase::Repeating);  // the pass change goes on as it was
+                sendPlan();
                 return;
             }
             setPhase(Phase::FadingIn);
+            // Should the engine have paused already, the song goes on from there.
+            parts_.showChannel().play(false);
             ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
             return;
         case Phase::FinalStopping:
@@ -308,6 +322,7 @@ void Transport::toggleHostMode() {
     const bool lowering = state.hostFace() == HostFace::Off;
     faceClickedSinceChoice_ = true;
     state.setHostFace(lowering ? HostFace::On : HostFace::Off);
+    sendPlan();  // a pass change fades in to the new target
     if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
         return;  // a fade-out goes on down; the face says what the next fade-in aims at
     }
@@ -350,13 +365,15 @@ void Transport::seekTo(std::int64_t bytes) {
             channel.setPosition(place);
             channel.play(false);  // a stream that had run out plays again from there
             setPhase(Phase::FadingIn);
-            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); },
+                        audio::RampEnd::Hold, 0);
             break;
     }
     emit jumped();
 }
 
 void Transport::volumesChanged() {
+    sendPlan();
     if (phase_ == Phase::Playing) {
         ramp_.cancel();
         parts_.showChannel().setVolume(fadeInTarget());
@@ -365,58 +382,139 @@ void Transport::volumesChanged() {
     }
 }
 
-// ---- the loop scheduler's events --------------------------------------------------------
+// ---- the engine's events --------------------------------------------------------------
 
-void Transport::passEnded(bool lastPass, SliderAfterStop slider) {
-    if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
-        return;
-    }
-    finalSlider_ = slider;
-    fadeOutThen(lastPass ? Phase::FinalStopping : Phase::Repeating);
+void Transport::sendPlan() {
+    PlayerState& state = parts_.state;
+    audio::PassPlan plan;
+    plan.loops = state.loopCount();
+    plan.markSeconds = EndMarkSeconds(state.endText(), state.durationText());
+    plan.startFrame = StartBytes(state.startText()) / audio::kBytesPerFrame;
+    plan.fadeOutMsPerPercent = fadeOutPace();
+    plan.fadeInTarget = fadeInTarget();
+    plan.fadeInMsPerPercent = fadeInPace(plan.fadeInTarget);
+    plan.pauseAtChange = pauseAtStart_ ? 1 : 0;
+    parts_.showChannel().setPlan(plan);
 }
 
-bool Transport::streamRanOut() {
+void Transport::checkStreamGone() {
+    audio::AudioChannel& channel = parts_.showChannel();
     switch (phase_) {
         case Phase::Stopped:
         case Phase::Paused:
         case Phase::Ended:
-            return false;
+            return;
         default:
-            return !parts_.showChannel().playing();
+            break;
     }
-}
-
-void Transport::streamEnded() {
-    PlayerState& state = parts_.state;
-    if (!parts_.showChannel().valid()) {
+    if (!channel.valid()) {
         // The stream is gone (the backend was freed under it): nothing more can sound.
-        ramp_.cancel();
+        ramp_.drop();
         finishStop();
         return;
     }
+    if (channel.playing()) {
+        return;
+    }
+    // The engine has stopped the stream and its news is on the way, or no device plays it
+    // at all: the phase ends now, as the news would end it.
+    ramp_.drop();
+    if (phase_ == Phase::FadingIn || phase_ == Phase::Playing) {
+        rowEnded();
+    } else {
+        rampDone();
+    }
+}
+
+void Transport::engineEvent(quint32 handle, const audio::StreamEvent& event) {
+    if (handle == 0 || handle != parts_.showChannel().stream()) {
+        return;  // a stream the channel no longer holds
+    }
+    switch (event.kind) {
+        case audio::StreamEventKind::RampDone:
+            ramp_.engineDone(event.id);
+            return;
+        case audio::StreamEventKind::PassEnding:
+            passEnding(event.value != 0);
+            return;
+        case audio::StreamEventKind::PassChanged:
+            passChanged(event);
+            return;
+        case audio::StreamEventKind::RowEnded:
+            rowEnded();
+            return;
+    }
+}
+
+namespace {
+// The final stop resets the slider after a single pass, or after the last of several when
+// the row has an end point.
+SliderAfterStop sliderAfterLastPass(const PlayerState& state) {
+    const int loops = state.loopCount();
+    const bool hasEndPoint = state.endText() != kNoEndPoint;
+    return loops == 1 || (loops >= 2 && hasEndPoint) ? SliderAfterStop::Reset
+                                                     : SliderAfterStop::Keep;
+}
+}  // namespace
+
+void Transport::passEnding(bool last) {
+    if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
+        return;  // the host's own fade-out took over
+    }
+    ramp_.drop();  // the engine's fade-out has replaced the ramp under way
+    finalSlider_ = sliderAfterLastPass(parts_.state);
+    setPhase(last ? Phase::FinalStopping : Phase::Repeating);
+}
+
+void Transport::passChanged(const audio::StreamEvent& event) {
+    PlayerState& state = parts_.state;
+    audio::AudioChannel& channel = parts_.showChannel();
     switch (phase_) {
-        case Phase::FadingIn:
-        case Phase::Playing: {
-            // The end of the stream ends the pass, also where the mark lies beyond it.
-            const int loops = state.loopCount();
-            const bool hasEndPoint = state.endText() != kNoEndPoint;
-            ramp_.cancel();
-            if (loops >= 2 && state.passesDone() + 1 < loops) {
-                finishRepeat();
-            } else {
-                finalSlider_ = (loops == 1 || (loops >= 2 && hasEndPoint)) ? SliderAfterStop::Reset
-                                                                           : SliderAfterStop::Keep;
-                finishFinalStop();
-            }
+        case Phase::Switching:  // the chosen row counts its passes afresh
+        case Phase::Stopped:
+        case Phase::Paused:
+        case Phase::Ended:
+            return;
+        default:
+            break;
+    }
+    state.setPassesDone(event.value);
+    emit jumped();
+    if (event.paused) {
+        if (phase_ == Phase::Repeating) {
+            // The host took the pause back after the engine had made it: the pass goes on.
+            channel.play(false);
+            setPhase(Phase::FadingIn);
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); },
+                        audio::RampEnd::Hold, 0);
             return;
         }
-        case Phase::PausingOut:
-        case Phase::StoppingOut:
-        case Phase::Switching:
+        if (phase_ == Phase::PausingOut) {
+            pauseAtStart_ = false;
+            state.setPausePosition(channel.getPosition());
+            stopDisplay(parts_);
+            setPhase(Phase::Paused);
+        }
+        return;
+    }
+    if (phase_ == Phase::Repeating || phase_ == Phase::FinalStopping) {
+        setPhase(Phase::FadingIn);
+        ramp_.follow(event.id, [this] { rampDone(); });
+    }
+}
+
+void Transport::rowEnded() {
+    switch (phase_) {
+        case Phase::FadingIn:
+        case Phase::Playing:
+            // The end of the stream ended the last pass.
+            ramp_.drop();
+            finalSlider_ = sliderAfterLastPass(parts_.state);
+            finishFinalStop();
+            return;
         case Phase::Repeating:
         case Phase::FinalStopping:
-            ramp_.cancel();
-            rampDone();  // the fade-out outlived the stream: its end comes now
+            finishFinalStop();
             return;
         default:
             return;
@@ -442,16 +540,16 @@ void Transport::stopForGeneralPlayer() {
 void Transport::silenceForReset() {
     cancelPending();
     audio::AudioChannel& channel = parts_.showChannel();
-    const int from = channel.volume();
+    const int from = channel.heardLevel();
     if (channel.playing() && from > 0) {
         // A short ramp the UI thread waits for: tens of milliseconds, no cut.
+        channel.ramp(audio::RampOrder{-1, 0, std::max(1, kResetRampMs / from),
+                                      audio::RampEnd::Stop, 0});
         QElapsedTimer clock;
         clock.start();
-        for (qint64 t = 0; t < kResetRampMs; t = clock.elapsed()) {
-            channel.setVolume(static_cast<int>(from * (kResetRampMs - t) / kResetRampMs));
+        while (channel.heardLevel() > 0 && clock.elapsed() < kResetRampMs + 20) {
             QThread::msleep(2);
         }
-        channel.setVolume(0);
         QThread::msleep(10);  // the engine's last period of the ramp
     }
     channel.stop();
@@ -514,7 +612,9 @@ void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QStri
             pendingRestart_ = false;
             pauseAtStart_ = false;
             state.setPlayFace(PlayFace::Play);
-            if (phase_ == Phase::FadingIn || phase_ == Phase::Playing) {
+            if (phase_ == Phase::FadingIn || phase_ == Phase::Playing ||
+                phase_ == Phase::Repeating || phase_ == Phase::FinalStopping) {
+                // A pass's fade-out under way goes on as the switch's.
                 fadeOutThen(Phase::Switching);
             } else {
                 setPhase(Phase::Switching);
@@ -552,6 +652,8 @@ void Transport::startLoaded(StartKind kind) {
         static_cast<int>(channel.getLength() / audio::BYTES_PER_SECOND));
     // Every start is a fade-in from silence, whatever a spin edit set while it stood.
     channel.setVolume(0);
+    channel.setPassesDone(state.passesDone());
+    sendPlan();
     channel.play(true);
     ui::Grid& grid = *panel.grid();
     const int gridRow = grid.currentGridRow();
@@ -562,7 +664,8 @@ void Transport::startLoaded(StartKind kind) {
     const std::int64_t start = StartBytes(state.startText());
     channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
     setPhase(Phase::FadingIn);
-    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); },
+                audio::RampEnd::Hold, 0);
     panel.loopTimer()->start(kLoopPeriodMs);
     panel.progressTimer()->start(kProgressPeriodMs);
     panel.spectrumTimer()->start(kSpectrumPeriodMs);
@@ -572,7 +675,9 @@ void Transport::startLoaded(StartKind kind) {
 
 void Transport::fadeOutThen(Phase phase) {
     setPhase(phase);
-    ramp_.start(0, fadeOutPace(), [this] { rampDone(); });
+    // The engine pauses or stops the stream at the frame the fade reaches silence.
+    ramp_.start(0, fadeOutPace(), [this] { rampDone(); },
+                phase == Phase::PausingOut ? audio::RampEnd::Pause : audio::RampEnd::Stop);
 }
 
 void Transport::rampDone() {
@@ -591,9 +696,8 @@ void Transport::rampDone() {
             finishSwitch();
             return;
         case Phase::Repeating:
-            finishRepeat();
-            return;
         case Phase::FinalStopping:
+            // The engine's news of the pass did not come: the stream has stopped.
             finishFinalStop();
             return;
         default:
@@ -643,19 +747,6 @@ void Transport::finishSwitch() {
     channel.setVolume(0);
     parts_.loader.LoadRowSettings(loadedRow_);
     startLoaded(StartKind::Chosen);
-}
-
-void Transport::finishRepeat() {
-    PlayerState& state = parts_.state;
-    audio::AudioChannel& channel = parts_.showChannel();
-    channel.setPosition(StartBytes(state.startText()));
-    // A fade-out longer than what was left of the song outlives the stream, which then has
-    // stopped by itself: it plays again from the start point, so every pass is heard.
-    channel.play(false);
-    state.setPassesDone(state.passesDone() + 1);
-    emit jumped();
-    setPhase(Phase::FadingIn);
-    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
 }
 
 void Transport::finishFinalStop() {

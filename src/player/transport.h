@@ -2,11 +2,12 @@
 // How the host drives the dedicated player: play and pause with one button, stop with a
 // fade-out, choose a row by double-clicking it, clear the colouring of the rows played.
 //
-// The transport is one state machine on the UI thread and the only owner of the show
-// channel's volume ramps. Keys, buttons, the desktop's media controls, the loop scheduler
-// and the slider all send it events; what each event does in each phase is the table in
-// transport.cpp (and, in the host's words, in the manual). At most one ramp runs at a
-// time, every ramp starts from the volume sounding, and no handler waits for a fade.
+// The transport is one state machine on the UI thread and decides what the host's actions
+// do. Keys, buttons, the desktop's media controls and the slider send it events; the audio
+// engine carries the timing out (every ramp, frame by frame, and the row's passes) and
+// tells it what happened; what each event does in each phase is the table in transport.cpp
+// (and, in the host's words, in the manual). At most one ramp runs at a time, every ramp
+// starts from the level sounding, and no handler waits for a fade.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,7 @@
 #include "player/player_parts.h"
 #include "player/song_opener.h"
 #include "player/volume_ramp.h"
+#include "audio/live_timing.h"
 
 namespace ovax::player {
 
@@ -53,11 +55,12 @@ public:
     // A spin edit changed the song or the host volume.
     void volumesChanged();
 
-    // The loop scheduler's events: the pass ended at its mark, or the stream ran out.
-    void passEnded(bool lastPass, SliderAfterStop slider);
-    void streamEnded();
-    // Looked at by the loop timer: a playing phase whose stream has run out.
-    bool streamRanOut();
+    // The row's passes as the engine is to carry them out, from the 播放信息 group as it
+    // stands now: sent at every start and at every tick of the loop timer.
+    void sendPlan();
+    // Looked at by the loop timer: the stream of a sounding phase has gone (the backend
+    // was freed under it); the player is left stopped.
+    void checkStreamGone();
 
     // The general player starts a song: the show stops at once (the engine's de-click
     // ramp only) and the player is left stopped.
@@ -71,8 +74,11 @@ public:
     bool sounding() const;
     // The chosen row's song is being opened.
     bool opening() const { return opener_.busy(); }
-    // Nothing under way: no ramp runs and no song is being opened.
-    bool idle() const { return !ramp_.running() && !opener_.busy(); }
+    // Nothing under way: no ramp runs, the engine ends no pass and no song is being opened.
+    bool idle() const {
+        return !ramp_.running() && !opener_.busy() && phase_ != Phase::Repeating &&
+               phase_ != Phase::FinalStopping && !(phase_ == Phase::PausingOut && pauseAtStart_);
+    }
     // "当前文件不存在，请检查播放列表。"
     void missingFileWarning();
     SongOpener& opener() { return opener_; }
@@ -99,13 +105,17 @@ private:
     // Opens row's song off the UI thread and then starts it (or switches to it).
     void openRow(int row, StartKind kind);
     void songOpened(int row, StartKind kind, OpenedSong song, const QString& path);
+    // What the engine tells of the show channel's stream.
+    void engineEvent(quint32 handle, const audio::StreamEvent& event);
+    void passEnding(bool last);
+    void passChanged(const audio::StreamEvent& event);
+    void rowEnded();
     void startLoaded(StartKind kind);
     void fadeOutThen(Phase phase);
     void rampDone();
     void finishPause();
     void finishStop();
     void finishSwitch();
-    void finishRepeat();
     void finishFinalStop();
     void refuseSong(const QString& why, const QString& path);
     void cancelPending();

@@ -1,56 +1,97 @@
 #include "player/volume_ramp.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "audio/audio_channel.h"
 
 namespace ovax::player {
 namespace {
-// Fine enough that a ramp of 1 ms a percent is not late by more than a few percent.
-constexpr int kTickMs = 4;
+// How long the engine may leave a ramp's level unmoved before it is taken as not playing.
+constexpr int kSlackMs = 250;
 }  // namespace
 
 VolumeRamp::VolumeRamp(std::function<audio::AudioChannel&()> channel, QObject* parent)
     : QObject(parent), channel_(std::move(channel)) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kTickMs);
-    connect(&timer_, &QTimer::timeout, this, &VolumeRamp::step);
+    watch_.setSingleShot(true);
+    connect(&watch_, &QTimer::timeout, this, &VolumeRamp::check);
 }
 
-void VolumeRamp::start(int target, int msPerPercent, std::function<void()> done) {
-    const int heard = channel_().volume();
-    from_ = heard >= 0 ? heard : 0;
-    target_ = std::max(0, target);
-    msPerPercent_ = std::max(0, msPerPercent);
-    done_ = std::move(done);
-    clock_.start();
-    if (msPerPercent_ == 0) {
-        channel_().setVolume(target_);  // no pace: the volume is there at once
+void VolumeRamp::start(int target, int msPerPercent, std::function<void()> done,
+                       audio::RampEnd then, int from) {
+    audio::AudioChannel& channel = channel_();
+    target_ = std::clamp(target, 0, 100);
+    then_ = then;
+    msPerPercent = std::max(0, msPerPercent);
+    if (++nextId_ == 0 || nextId_ >= 0x80000000U) {
+        nextId_ = 1;
     }
-    // done comes from the event loop, so a caller never meets its own.
-    timer_.start(msPerPercent_ == 0 ? 0 : kTickMs);
+    id_ = nextId_;
+    done_ = std::move(done);
+    const int heard = from >= 0 ? from : std::max(0, channel.heardLevel());
+    channel.ramp(audio::RampOrder{from, target_, msPerPercent, then, id_});
+    lastLevel_ = heard;
+    if (msPerPercent == 0) {
+        // The level is there at once: the transport goes on from the event loop.
+        watch_.start(0);
+        lastLevel_ = -2;  // finish at the first look
+        return;
+    }
+    watch_.start(std::abs(target_ - heard) * msPerPercent + kSlackMs);
+}
+
+void VolumeRamp::follow(std::uint32_t id, std::function<void()> done) {
+    id_ = id;
+    done_ = std::move(done);
+    watch_.stop();
 }
 
 void VolumeRamp::cancel() {
-    timer_.stop();
+    if (id_ != 0) {
+        channel_().ramp(audio::RampOrder{-1, -1, 0, audio::RampEnd::Hold, 0});
+    }
+    drop();
+}
+
+void VolumeRamp::drop() {
+    watch_.stop();
+    id_ = 0;
     done_ = nullptr;
 }
 
-void VolumeRamp::step() {
-    const qint64 elapsed = clock_.elapsed();
-    const int moved = msPerPercent_ > 0 ? static_cast<int>(elapsed / msPerPercent_) : 1 << 20;
-    const int level = from_ < target_ ? std::min(target_, from_ + moved)
-                                      : std::max(target_, from_ - moved);
-    audio::AudioChannel& channel = channel_();
-    if (channel.volume() != level) {
-        channel.setVolume(level);
+void VolumeRamp::engineDone(std::uint32_t id) {
+    if (id != 0 && id == id_) {
+        finish();
     }
-    if (level != target_) {
-        timer_.setInterval(kTickMs);
+}
+
+void VolumeRamp::check() {
+    if (id_ == 0) {
         return;
     }
-    timer_.stop();
+    audio::AudioChannel& channel = channel_();
+    const int level = channel.heardLevel();
+    if (lastLevel_ != -2 && level != target_ && level != lastLevel_ && level >= 0) {
+        lastLevel_ = level;  // the engine plays it, later than the clock said: look again
+        watch_.start(kSlackMs);
+        return;
+    }
+    if (level != target_) {
+        // Nothing plays the ramp: its end is carried out here.
+        channel.setVolume(target_);
+        if (then_ == audio::RampEnd::Pause) {
+            channel.pause();
+        } else if (then_ == audio::RampEnd::Stop) {
+            channel.stop();
+        }
+    }
+    finish();
+}
+
+void VolumeRamp::finish() {
+    watch_.stop();
+    id_ = 0;
     if (auto done = std::exchange(done_, nullptr)) {
         done();
     }

@@ -22,6 +22,9 @@ namespace {
 
 constexpr double kHalfScale = 16384.0;  // a sample of the level song at volume 100
 
+// The sink of the test running, when nothing else pulls from it.
+audio::ManualSink* idleSink = nullptr;
+
 audio::testing::FixtureDir& fixtures() {
     static audio::testing::FixtureDir dir;
     return dir;
@@ -73,6 +76,17 @@ LivePlayerTest::LivePlayerTest() {
     controller_->live().goGuard().setClock(
         [this] { return guardClockSteps_ ? guardClockMs_ += 1000 : guardClockMs_; });
     panel_->show();
+    idleSink = sink_.get();
+}
+
+void LivePlayerTest::startPump() {
+    idleSink = nullptr;
+    pump_ = std::make_unique<SinkPump>(*sink_);
+}
+
+void LivePlayerTest::stopPump() {
+    pump_.reset();
+    idleSink = sink_.get();
 }
 
 void LivePlayerTest::setGuardTime(qint64 ms) {
@@ -81,6 +95,7 @@ void LivePlayerTest::setGuardTime(qint64 ms) {
 }
 
 LivePlayerTest::~LivePlayerTest() {
+    idleSink = nullptr;
     pump_.reset();
     controller_->shutDown();
     controller_.reset();
@@ -170,7 +185,31 @@ bool LivePlayerTest::playUntil(std::int32_t bytes) {
 }
 
 bool LivePlayerTest::waitFor(const std::function<bool()>& pred, int ms) {
-    return QTest::qWaitFor(pred, ms);
+    if (idleSink == nullptr || idleSink->realTime()) {
+        return QTest::qWaitFor(pred, ms);  // a pump plays it like a device
+    }
+    // Nothing plays the sink: the wait plays it in real time, as a sound card would, so
+    // that the fades and passes the engine carries out move on while the test waits.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(ms);
+    auto played = start;
+    for (;;) {
+        if (pred()) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        const auto frames = std::chrono::duration_cast<std::chrono::microseconds>(now - played)
+                                .count() * 441 / 10000;
+        if (frames > 0) {
+            idleSink->pull(static_cast<int>(frames));
+            played += std::chrono::microseconds(frames * 10000 / 441);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QTest::qSleep(1);
+    }
 }
 
 bool LivePlayerTest::waitForVolume(int volume, int ms) {

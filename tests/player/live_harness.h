@@ -81,13 +81,14 @@ protected:
     int heardVolume();
     // Plays on (pulling from the sink) until the stream position reaches bytes.
     bool playUntil(std::int32_t bytes);
-    // Lets events run until pred holds (at most ms); false on time-out.
+    // Lets events run until pred holds (at most ms); false on time-out. Without the pump,
+    // the wait plays the sink in real time meanwhile.
     static bool waitFor(const std::function<bool()>& pred, int ms = 3000);
     // Waits until the device hears volume (at most ms).
     bool waitForVolume(int volume, int ms = 3000);
 
-    void startPump() { pump_ = std::make_unique<SinkPump>(*sink_); }
-    void stopPump() { pump_.reset(); }
+    void startPump();
+    void stopPump();
 
     // The GO guard's clock: every read is a second after the one before, so the tests of
     // the transport never meet the guard; the guard's own tests set times of their own.

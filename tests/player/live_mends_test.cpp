@@ -134,29 +134,47 @@ TEST_F(LiveMendsTest, AStopDuringTheFadeOutOfAStopOrPauseNeverRaisesTheVolume) {
     }
 }
 
-TEST_F(LiveMendsTest, StopOrPauseInTheLastSecondLeavesNoPassChangeBehind) {
-    enum class How { Stop, Pause };
-    for (How how : {How::Stop, How::Pause}) {
-        for (const QString& loops : {QStringLiteral("1"), QStringLiteral("3")}) {
-            openShow({RowSpec{levelSong(), loops, "00:00", "00:00", "00:03"}});
-            click(panel_->playPauseButton());
-            ASSERT_TRUE(waitForVolume(80));
-            controller_->state().setPassesDone(1);
-            ASSERT_TRUE(playUntil(playerSeconds(2) + 2000));
-            panel_->loopTimer()->stop();  // the pass end is not to be seen before the click
-            click(how == How::Stop ? panel_->stopButton() : panel_->playPauseButton());
-            const std::int32_t standing = channel().getPosition();
-            panel_->loopTimer()->start(100);  // it keeps running while stopped or paused
-            QTest::qWait(450);
-            const std::string what =
-                (how == How::Stop ? "stop, loops " : "pause, loops ") + loops.toStdString();
-            EXPECT_EQ(controller_->state().passesDone(), 1) << what;
-            EXPECT_EQ(channel().getPosition(), standing) << what;
-            EXPECT_EQ(panel_->info()->passLabel()->text(), "2") << what;
-            EXPECT_EQ(heardVolume(), 0) << what;
-            EXPECT_TRUE(panel_->loopTimer()->isActive()) << what;
-            controller_->loader().ResetPlayer();
+TEST_F(LiveMendsTest, StopOrPauseDuringAPassEndIsTheHostsAndNothingElse) {
+    // The host presses while the engine fades a pass out (800 ms): Stop stops there, with no
+    // pass change behind; Play/Pause pauses at the start point of the next pass, or after the
+    // last pass lets the row end.
+    struct Case {
+        bool stop;
+        QString loops;
+        Phase after;
+        int passesDone;
+        bool atStart;
+    };
+    const std::vector<Case> cases = {{true, "1", Phase::Stopped, 0, false},
+                                     {true, "3", Phase::Stopped, 0, false},
+                                     {false, "1", Phase::Ended, 0, false},
+                                     {false, "3", Phase::Paused, 1, true}};
+    for (const Case& c : cases) {
+        const std::string what = (c.stop ? "stop, loops " : "pause, loops ") + c.loops.toStdString();
+        openShow({RowSpec{levelSong(), c.loops, "00:00", "00:00", "00:03", "40", "800"}});
+        click(panel_->playPauseButton());
+        ASSERT_TRUE(waitForVolume(80)) << what;
+        ASSERT_TRUE(playUntil(playerSeconds(2))) << what;
+        ASSERT_TRUE(waitFor([&] {
+            const Phase phase = controller_->transport().phase();
+            return phase == Phase::Repeating || phase == Phase::FinalStopping;
+        })) << what;
+        click(c.stop ? panel_->stopButton() : panel_->playPauseButton());
+        ASSERT_TRUE(waitFor([&] { return controller_->transport().phase() == c.after; }))
+            << what << ": " << phaseName(controller_->transport().phase());
+        const std::int32_t standing = channel().getPosition();
+        sink_->pull(4410);
+        QTest::qWait(250);
+        EXPECT_EQ(controller_->transport().phase(), c.after) << what;
+        EXPECT_EQ(controller_->state().passesDone(), c.passesDone) << what;
+        EXPECT_EQ(channel().getPosition(), standing) << what;
+        if (c.atStart) {
+            EXPECT_EQ(standing, 0) << what;
+        } else {
+            EXPECT_GE(standing, playerSeconds(2)) << what;
         }
+        EXPECT_EQ(heardVolume(), 0) << what;
+        controller_->loader().ResetPlayer();
     }
 }
 

@@ -61,8 +61,12 @@ TEST_F(LiveSettingsTest, HostModeLowersToTheHostVolumeAndBack) {
     click(panel_->hostModeButton());
     EXPECT_LT(ramp.elapsed(), 100);  // the window is not held while the music goes down
     EXPECT_EQ(state().hostFace(), HostFace::On);
-    ASSERT_TRUE(waitForVolume(20));
-    EXPECT_GE(ramp.elapsed(), 60 * 8 - 20);  // 60 steps of 8 ms
+    // 60 steps of 8 ms of sound: counted in what the device plays (512 frames a look).
+    int looks = 0;
+    while (heardVolume() != 20 && looks < 200) {
+        ++looks;
+    }
+    EXPECT_NEAR(looks * 512 / 44.1, 60 * 8, 20);
 
     // The host volume changed while the music is lowered: the volume follows at once.
     info().hostVolumeEdit()->stepBy(1);

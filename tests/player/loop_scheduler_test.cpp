@@ -40,8 +40,8 @@ protected:
         panel_->progressTimer()->stop();
         panel_->progressSlider()->setValue(value);
     }
-    // Plays into the last second before the mark.
-    void playIntoLastSecond(int mark) { ASSERT_TRUE(playUntil(playerSeconds(mark - 1) + 1000)); }
+    // Plays up to the last second before the mark, where the engine ends the pass.
+    void playIntoLastSecond(int mark) { ASSERT_TRUE(playUntil(playerSeconds(mark - 1))); }
 };
 
 TEST_F(LoopSchedulerTest, ThreePassesWithoutEndPointRepeatTwiceThenStop) {
@@ -122,7 +122,7 @@ TEST_F(LoopSchedulerTest, LoopCountZeroPlaysOnToTheEndAndEnds) {
     EXPECT_EQ(panel_->progressSlider()->value(), 3);
 }
 
-TEST_F(LoopSchedulerTest, LoopCountLoweredBelowThePassNowPlayingKeepsRepeating) {
+TEST_F(LoopSchedulerTest, LoopCountLoweredBelowThePassNowPlayingMakesItTheLast) {
     openShow({RowSpec{levelSong(), "3", "00:00", "00:00", "00:03"}});
     click(panel_->playPauseButton());
     for (int pass = 1; pass <= 2; ++pass) {
@@ -130,12 +130,10 @@ TEST_F(LoopSchedulerTest, LoopCountLoweredBelowThePassNowPlayingKeepsRepeating) 
         ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; }));
     }
     panel_->info()->loopCountEdit()->setText("2");  // during pass 3
-    playIntoLastSecond(3);
-    ASSERT_TRUE(waitFor([&] { return state().passesDone() == 3; }));
-    EXPECT_EQ(state().playFace(), PlayFace::Pause);
-    panel_->info()->loopCountEdit()->setText("4");  // the pass now playing: the last
+    QTest::qWait(150);                                // a tick hands the engine the count
     playIntoLastSecond(3);
     EXPECT_TRUE(waitFor([&] { return ended(); }));
+    EXPECT_EQ(state().passesDone(), 0);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ TEST_F(ProgressTest, TickMovesTheSliderAndThePositionLabel) {
     // And the timer does it by itself.
     slider().setValue(0);
     panel_->info()->positionLabel()->setText("--");
-    EXPECT_TRUE(waitFor([&] { return panel_->info()->positionLabel()->text() == "00:02"; }, 1500));
+    // (Nothing plays meanwhile: the position stands.)
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return panel_->info()->positionLabel()->text() == "00:02"; }, 1500));
 }
 
 TEST_F(ProgressTest, NeitherTickNorSeekDividesByZero) {

@@ -122,12 +122,14 @@ protected:
             case Phase::FinalStopping:
                 start(1);
                 state().setPassesDone(1);
+                channel().setPassesDone(1);  // the engine counts the passes it plays
                 intoLastSecond();
                 waitFor([&] { return transport().phase() == Phase::FinalStopping; });
                 break;
             case Phase::Ended:
                 start(1);
                 state().setPassesDone(1);
+                channel().setPassesDone(1);  // the engine counts the passes it plays
                 intoLastSecond();
                 return waitFor([&] { return transport().phase() == Phase::Ended; });
         }
