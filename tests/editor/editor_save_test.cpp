@@ -1,5 +1,6 @@
 // Unsaved changes are never dropped in silence, and a save either writes the whole show or
 // leaves the old file as it was and says what failed.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -249,6 +250,24 @@ TEST_F(SaveTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
     EXPECT_TRUE(anySuccessReported());
     EXPECT_EQ(readShowFile(path_).size(), 23u);
     EXPECT_TRUE(strayFiles().isEmpty());
+}
+
+// The new file that takes the show's place has the show file's mode, whatever this
+// program's umask would give a new file.
+TEST_F(SaveTest, ASaveKeepsTheModeOfTheShowFile) {
+    EditorWindow& w = editedFile();
+    const QByteArray file = QFile::encodeName(path_);
+    for (const mode_t mode : {0600, 0640}) {
+        ASSERT_EQ(::chmod(file.constData(), mode), 0);
+        w.grid().setText(2, 2, QString::number(mode, 8));
+        prompts_.clear();
+        click("按钮4");
+        ASSERT_TRUE(anySuccessReported());
+        ASSERT_EQ(readShowFile(path_)[1][1], QString::number(mode, 8));
+        struct stat info = {};
+        ASSERT_EQ(::stat(file.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << "mode " << mode;
+    }
 }
 
 }  // namespace
