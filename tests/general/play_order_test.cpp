@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -134,13 +133,20 @@ TEST_F(PlayOrderTest, DoubleClickStopsTheShowPlaysTheCursorRowAndStartsTheClock)
     EXPECT_TRUE(timer_.isActive());
 }
 
+// A play order as the program builds it, with the wait it does itself, by the clock: half a
+// second at least, and well short of a second however loaded the machine.
 TEST_F(PlayOrderTest, TheRealWaitAfterAStartBlocksForHalfASecond) {
     makeList(3, 2);
-    order_.setStartWait([](int ms) { QThread::msleep(ms); });
+    PlayOrder order(grid_, modeBox_, timer_, media_, nullptr);
+    modeBox_.setCurrentIndex(PlayOrder::kDefault);
+    grid_.setCursor(1, 2);
     QElapsedTimer clock;
     clock.start();
-    start(1, PlayOrder::kDefault);
-    EXPECT_GE(clock.elapsed(), PlayOrder::kStartWaitMs);
+    order.StartSelected();
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(media_.url(), path(1));
+    EXPECT_GE(took, 500);
+    EXPECT_LT(took, 1000);
 }
 
 TEST_F(PlayOrderTest, SequentialGoesOnWithTheNextRowAndWrapsFromTheLastToRowOne) {
