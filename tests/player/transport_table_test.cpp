@@ -447,3 +447,69 @@ TEST_F(TransportTableTest, ASongThatCannotPlayIsRefusedAndTheMusicGoesOn) {
 
 }  // namespace
 }  // namespace ovax::player
+
+namespace ovax::player {
+namespace {
+
+// Actions one after the other, each landed before the next: where the host ends up.
+TEST_F(TransportTableTest, ActionsInARowEndAsTheHostMeantThem) {
+    struct Case {
+        Phase phase;
+        std::vector<Act> acts;
+        int row;            // heard at the song volume at the end; 0: silence
+        bool nearStart;     // heard from the start point again (a new pass, a new row)
+        bool quick = false;  // the next press 40 ms after the one before, not once it landed
+    };
+    const std::vector<Case> table = {
+        // The chosen row is the current one once the switch is stopped: Play plays it.
+        {Phase::Switching, {Act::Stop, Act::PlayPause}, 2, true},
+        // A pause at a pass change taken back: the pass change goes on, the next pass plays.
+        {Phase::Repeating, {Act::PlayPause, Act::PlayPause}, 1, true, true},
+        // Paused at the start point of the next pass, then resumed there.
+        {Phase::Repeating, {Act::PlayPause, Act::PlayPause}, 1, true},
+        // ... and asked for once more: it stands paused after all.
+        {Phase::Repeating, {Act::PlayPause, Act::PlayPause, Act::PlayPause}, 0, false},
+        // A start after a stop, called off by a second press; a resume paused again.
+        {Phase::StoppingOut, {Act::PlayPause, Act::PlayPause}, 0, false},
+        {Phase::PausingOut, {Act::PlayPause, Act::PlayPause}, 0, false},
+    };
+    for (const Case& c : table) {
+        std::string what = phaseName(c.phase);
+        for (Act a : c.acts) {
+            what += std::string(c.quick ? " + at once " : " + ") + actName(a);
+        }
+        openTable();
+        auto pump = std::make_unique<DevicePump>(*sink_);
+        ASSERT_TRUE(reach(c.phase)) << what << ": reached " << phaseName(transport().phase());
+        for (Act a : c.acts) {
+            act(a);
+            if (c.quick) {
+                QTest::qWait(40);
+            } else {
+                ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
+        QTest::qWait(350);  // the device's buffer, and a settled stretch to judge
+        const Heard heard = judge({}, pump->take());
+        const std::int32_t place = channel().getPosition();
+        pump.reset();
+        ASSERT_GE(heard.levels.size(), 5u) << what;
+        const auto& last = heard.levels.back();
+        for (int row = 1; row <= 2; ++row) {
+            const double level = last[static_cast<std::size_t>(row - 1)];
+            if (row == c.row) {
+                EXPECT_NEAR(level, 80, 3) << what << ": row " << row;
+            } else {
+                EXPECT_LT(level, 1) << what << ": row " << row << " is heard";
+            }
+        }
+        if (c.nearStart) {
+            EXPECT_LT(place, playerSeconds(1.5)) << what << ": not from the start point";
+        }
+        controller_->loader().ResetPlayer();
+    }
+}
+
+}  // namespace
+}  // namespace ovax::player
