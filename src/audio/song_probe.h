@@ -35,6 +35,18 @@ bool openSongAside(const std::string& path, std::function<void(ProbedSong)> done
 ProbedSong openSongWithin(const std::string& path, int limitMs = kSongOpenLimitMs,
                           const std::function<void()>& whileWaiting = {});
 
+struct MeasuredSong {
+    std::int64_t lengthBytes = -1;  // -1 when the song did not open
+    SongRefusal refusal = SongRefusal::None;
+};
+
+// The length of path's song in bytes of the decoded stream, measured on a thread of its own
+// with a decoder of its own, waiting at most limitMs as openSongWithin does. The engine is
+// not involved: no stream is made, none is freed and no device opens or closes, so whatever
+// plays (a show row under the general tab) plays on.
+MeasuredSong measureSongWithin(const std::string& path, int limitMs = kSongOpenLimitMs,
+                               const std::function<void()>& whileWaiting = {});
+
 // The reason, in the user's words, that a song was refused.
 QString songRefusalText(SongRefusal refusal, int limitMs = kSongOpenLimitMs);
 

@@ -2,6 +2,7 @@
 // brings: the length a stream reports is the length of its audio, however the container
 // states (or guesses) it, and the stream ends exactly there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "audio/audio_fixtures.h"
 #include "audio/backend.h"
 #include "audio/decoder.h"
+#include "audio/song_probe.h"
 
 namespace ovax::audio {
 namespace {
@@ -141,6 +143,10 @@ TEST_F(SongLength, EveryKindOfFileHasTheLengthOfItsFullDecode) {
         const std::int64_t length = channel.getLength();
         EXPECT_EQ(LengthText(length), LengthText(decodedBytes));
         EXPECT_NEAR(length, decodedBytes, kMp3FrameBytes);
+        // Measured aside, with a decoder of its own, the song is as long as its stream.
+        const MeasuredSong measured = measureSongWithin(path);
+        EXPECT_EQ(measured.lengthBytes, length);
+        EXPECT_EQ(measured.refusal, SongRefusal::None);
 
         // Only files whose header and packets cannot tell are decoded to find it.
         auto decoder = Decoder::open(path);
@@ -152,6 +158,24 @@ TEST_F(SongLength, EveryKindOfFileHasTheLengthOfItsFullDecode) {
         pullFrames(*sink_, static_cast<int>(length / 4) + 4410);
         EXPECT_EQ(channel.getPosition(), length);
         EXPECT_EQ(channel.getLength(), length);
+    }
+}
+
+TEST_F(SongLength, ASongThatDoesNotOpenMeasuresNothingAndSaysWhy) {
+    const std::string fifo = fixtures_.path("fifo.mp3");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(fixtures_.path("words.mp3")) << "not a song at all, only words";
+    const std::pair<std::string, SongRefusal> cases[] = {
+        {fixtures_.path("gone.mp3"), SongRefusal::Missing},
+        {fifo, SongRefusal::NotRegular},
+        {fixtures_.path(""), SongRefusal::NotRegular},  // the folder itself
+        {fixtures_.path("words.mp3"), SongRefusal::Undecodable},
+    };
+    for (const auto& [path, refusal] : cases) {
+        SCOPED_TRACE(path);
+        const MeasuredSong measured = measureSongWithin(path);
+        EXPECT_EQ(measured.lengthBytes, -1);
+        EXPECT_EQ(measured.refusal, refusal);
     }
 }
 
