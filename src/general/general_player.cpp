@@ -73,10 +73,9 @@ private:
 
 }  // namespace
 
-GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host,
-                             audio::AudioChannel& showChannel, QTimer& playOrderTimer,
+GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& playOrderTimer,
                              GeneralHooks hooks)
-    : window_(window), host_(host), showChannel_(showChannel), hooks_(std::move(hooks)) {
+    : window_(window), host_(host), hooks_(std::move(hooks)) {
     grid_ = new PlaylistGrid(window);
     grid_->setGeometry(558, 85, 237, 385);
 
@@ -272,20 +271,13 @@ void GeneralPlayer::refitHostedPlayer() {
 }
 
 QString GeneralPlayer::audioDuration(const QString& path) {
-    // Measuring releases the whole backend, which ends a playing show row: put the show
-    // player into its stopped state first, so it neither shows a row as playing nor runs a
-    // fade-in against the stream that is about to go.
-    if (hooks_.stopDedicatedPlayer) {
-        hooks_.stopDedicatedPlayer();
-    }
-    // Opened aside with a time limit: a song on a dead share must not freeze the window.
-    const audio::ProbedSong song =
-        audio::openSongWithin(ui::fileSystemPath(path), audio::kSongOpenLimitMs,
-                              [] { QCoreApplication::processEvents(); });
-    showChannel_.adopt(song.handle);
-    const std::int64_t length = showChannel_.getLength();
-    showChannel_.freeBackend();
-    return QString::fromStdString(audio::LengthText(length));
+    // With a decoder of its own, off the UI thread and with a time limit (a song on a dead
+    // share must not freeze the window). The show channel and the engine are not involved:
+    // a host preparing the next playlist while a show row plays must never hear it stop.
+    const audio::MeasuredSong song =
+        audio::measureSongWithin(ui::fileSystemPath(path), audio::kSongOpenLimitMs,
+                                 [] { QCoreApplication::processEvents(); });
+    return QString::fromStdString(audio::LengthText(song.lengthBytes));
 }
 
 DropMeasures GeneralPlayer::measures() {

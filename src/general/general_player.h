@@ -18,10 +18,6 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-namespace ovax::audio {
-class AudioChannel;
-}
-
 namespace ovax::ui {
 class PictureButton;
 enum class Icon;
@@ -37,7 +33,8 @@ class PlayOrderMedia;
 
 // What the general player needs of the rest of the program.
 struct GeneralHooks {
-    // Stops the dedicated player at once, without a fade, into its stopped state.
+    // Stops the dedicated player at once, without a fade, into its stopped state: when a
+    // general song starts, and at no other time.
     std::function<void()> stopDedicatedPlayer;
     // While true, the main window refuses to close (files are being measured).
     std::function<void(bool)> blockClose;
@@ -50,10 +47,11 @@ class GeneralPlayer : public QObject {
     Q_OBJECT
 public:
     // The controls become children of window, under whatever covers them there. host is
-    // the general player's process-wide MediaPlayerHost; showChannel measures audio files;
-    // playOrderTimer is the window's 播放顺序时钟.
-    GeneralPlayer(QWidget* window, MediaPlayerHost& host, audio::AudioChannel& showChannel,
-                  QTimer& playOrderTimer, GeneralHooks hooks);
+    // the general player's process-wide MediaPlayerHost; playOrderTimer is the window's
+    // 播放顺序时钟. Audio files are measured with decoders of their own, never through the
+    // show channel: only a general song that starts stops the show.
+    GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& playOrderTimer,
+                  GeneralHooks hooks);
     ~GeneralPlayer() override;
 
     PlaylistGrid* grid() const { return grid_; }             // 高级表格2
@@ -113,7 +111,6 @@ private:
 
     QWidget* window_;
     MediaPlayerHost& host_;
-    audio::AudioChannel& showChannel_;
     GeneralHooks hooks_;
     PlaylistGrid* grid_;
     QLabel* modeLabel_;

@@ -9,7 +9,7 @@ namespace ovax::general {
 
 enum class PlayableKind {
     None,   // not a file the general player plays
-    Audio,  // a format the audio engine decodes: measured through ShowChannel
+    Audio,  // a format the audio engine decodes: measured by its decoder
     Media,  // video and MIDI: measured by the media component
 };
 

@@ -19,7 +19,7 @@ class PlaylistGrid;
 struct DropMeasures {
     // The duration text of a file measured by the media component (video, MIDI)...
     std::function<QString(const QString&)> mediaDuration;
-    // ... and by the audio engine through ShowChannel (which releases the backend).
+    // ... and by the audio engine's decoder, on its own (never through the show channel).
     std::function<QString(const QString&)> audioDuration;
     // Called after every measured file, so the window stays responsive.
     std::function<void()> letEventsRun;

@@ -24,7 +24,6 @@ GeneralPlayerSide::GeneralPlayerSide(MainWindow& window, PlayerObjects& objects)
         return transport.sounding() || !transport.idle();
     };
     player_ = std::make_unique<general::GeneralPlayer>(window.canvas(), objects.generalPlayerHost(),
-                                                       objects.showChannel(),
                                                        *window.playOrderTimer(), std::move(hooks));
     window_.setGeneralSide(this);
     // Once the window is up and its start-up work done, the first switch to the general

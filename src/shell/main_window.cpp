@@ -353,8 +353,7 @@ bool MainWindow::generalTabShown() const {
     return tabBar_->currentIndex() == kGeneralTab;
 }
 
-// Dropped files belong to the general player, and only while its tab is shown: measuring
-// them goes through the show channel, which would end the show's music without a fade.
+// Dropped files belong to the general player, and only while its tab is shown.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (generalTabShown() && event->mimeData()->hasUrls()) {
         event->acceptProposedAction();

@@ -1,6 +1,7 @@
 // The general player in the main window: its controls, the tab switch both ways, refit,
 // drops with real measurements, Save and Load across tab switches, the play order with the
-// real media component, and a double click stopping a playing show row.
+// real media component, and a double click stopping a playing show row (nothing else on
+// the tab stops it: show_plays_on_test.cpp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -155,7 +156,7 @@ protected:
         EXPECT_TRUE(panel.progressTimer()->isActive());
     }
 
-    // The dedicated player's stopped state, as a general song start or a measurement leaves it.
+    // The dedicated player's stopped state, as a general song start leaves it.
     void expectShowPlayerStopped() {
         player::PlayerController& player = window_.player();
         player::PlayerPanel& panel = player.panel();
@@ -602,15 +603,6 @@ TEST_F(GeneralTabTest, DoubleClickStopsAPlayingShowRowAtOnce) {
     EXPECT_TRUE(window_.playOrderTimer()->isActive());
     EXPECT_EQ(window_.playOrderTimer()->interval(), 100);
     EXPECT_TRUE(QTest::qWaitFor([&] { return host().position() > 0.0; }, 5000));
-}
-
-TEST_F(GeneralTabTest, MeasuringADroppedSongStopsAPlayingShowRow) {
-    playShowRow();
-    showGeneralTab();
-    grid().setCursor(1, 2);  // a single dropped song fills the cursor row
-    general().filesDropped({dir_->filePath("short.wav")});
-    EXPECT_EQ(grid().cellText(1, 2), "short.wav");
-    expectShowPlayerStopped();
 }
 
 // Songs whose names are not UTF-8 (GBK bytes from a Windows archive, damaged bytes), dropped

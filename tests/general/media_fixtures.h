@@ -1,10 +1,12 @@
 #pragma once
-// Short media files made at test time: a sine WAV by the ffmpeg tool, a MIDI file by hand.
+// Short media files made at test time: audio and video by the ffmpeg tool, a MIDI file by
+// hand.
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace ovax::general::testing {
 
@@ -19,6 +21,17 @@ inline QString makeSineWav(const QString& path, double seconds) {
         return {};
     }
     return path;
+}
+
+// A file from an ffmpeg lavfi source (and further input arguments), in the format its
+// name's extension says; false when ffmpeg failed.
+inline bool makeMedia(const QString& path, const QString& lavfi, const QStringList& more = {}) {
+    QProcess ffmpeg;
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", lavfi} + more + QStringList{path});
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
 }
 
 // A type-0 standard MIDI file: one note held for the given time at 120 beats a minute

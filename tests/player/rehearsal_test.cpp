@@ -218,7 +218,6 @@ protected:
         QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QCoreApplication::sendEvent(window_.get(), &enter);
-        dropTaken_ = enter.isAccepted();
         if (enter.isAccepted()) {
             QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton,
                             Qt::NoModifier);
@@ -227,7 +226,6 @@ protected:
     }
 
     enum class Kind { Choose, PlayPause, Stop, HostMode, Seek, Drop, Other };
-    bool dropTaken_ = false;
     struct Action {
         std::string name;
         std::function<void()> run;
@@ -329,12 +327,8 @@ void RehearsalTest::act(const Action& action) {
     action.run();
     const bool taken = startTaken(calls);  // kept in step with the guard for every start
     if (action.kind == Kind::Drop) {
-        // The general playlist measures a dropped song through the show channel, which
-        // stops the show row, playing or paused: the next start is from its start point.
-        if (dropTaken_) {
-            model_.mode = Mode::Silent;
-            model_.checkResume = false;
-        }
+        // The general playlist measures a dropped song aside: the show row plays on, or
+        // stays paused, as it was.
         return;
     }
     if (!visible) {
