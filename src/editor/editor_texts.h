@@ -79,7 +79,8 @@ inline const QString kRowEditorCaption = QStringLiteral("编辑");
 inline const QString kAudioFilter =
     QStringLiteral("所有格式(Mp3文件,Wma文件,Wav文件)|*.mp3;*.wma;*.wav");
 inline const QString kPlayableFilterName = QStringLiteral("全部可播放格式");
-inline const QString kChooseFileTip = QStringLiteral("选择另一个音频文件（播放设置保持不变）");
+inline const QString kChooseFileTip =
+    QStringLiteral("选择另一个音频文件（播放设置恢复为新行的默认值）");
 inline const QString kTakeStartTip =
     QStringLiteral("把下方试听播放器的当前位置作为起点（先播放或拖到想要的位置）");
 inline const QString kTakeEndTip =

@@ -340,8 +340,9 @@ void RowEditorDialog::applyToAll() {
     accept();
 }
 
-// Another file changes the song and its duration; the play settings in the boxes stay as
-// the user left them.
+// Another file changes the song and its duration, and its play settings start again from
+// those of a new row: points and fades set for the old song do not fit the new one (an end
+// point of 00:05 would cut it short). The segment name and the cue stay.
 void RowEditorDialog::chooseFile() {
     const QString path =
         EditorOpenFile(this, texts::kOpenDialogCaption,
@@ -373,6 +374,20 @@ void RowEditorDialog::chooseFile() {
     song_->setToolTip(path);
     duration_->setText(measured.duration);
     preview_.setUrl(path);
+    writePlayDefaults();
+}
+
+void RowEditorDialog::writePlayDefaults() {
+    const auto text = [](int column) {
+        return QString::fromStdString(storage::ShowRowDefaults[column - 5]);
+    };
+    loops_->setText(text(5));
+    start_->setText(text(6));
+    end_->setText(text(7));
+    fadeIn_->setText(text(8));
+    fadeOut_->setText(text(9));
+    hostVolume_->setText(text(10));
+    songVolume_->setText(text(11));  // last: the preview ends at the song's level
 }
 
 // A preview that has no song loaded (a file it cannot play) reports no position: the box

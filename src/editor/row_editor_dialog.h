@@ -52,6 +52,7 @@ private:
     void placeAtOpening();
     void listCatalogue();
     void copyRowIn();
+    void writePlayDefaults();  // ShowRowDefaults into the boxes of columns 5 to 11
     void followVolumeBoxes();
     QStringList rowTexts() const;  // the twelve controls, in grid column order
     void setPreviewVolume(const QString& text);

@@ -285,17 +285,17 @@ TEST_F(RowEditorTest, ApplyToAllSpreadsThePlaySettingsAndKeepsWhatWasChosen) {
     openShowOfThreeRows();
     const std::vector<QStringList> before = gridRows();
     RowEditorDialog& d = openDialog(3);
+    prompts_.queueFile(other());
+    clickIn("按钮3");  // another file: its play settings start from a new row's
+    ASSERT_EQ(text("歌曲标签"), other());
     setText("播放次数编辑框", "4");
     setText("终点编辑框", "00:03");
-    prompts_.queueFile(other());
-    clickIn("按钮3");  // another file: the boxes typed into stay as they are
-    ASSERT_EQ(text("歌曲标签"), other());
     setText("环节名称组合框", "别的环节");
     setText("播放提示编辑框", "别的提示");
     setText("主持音量编辑框", "25");
     const QStringList boxes = controlTexts();
-    EXPECT_EQ(boxes.mid(1), QStringList({"别的环节", "别的提示", other(), "00:03", "4", "00:01",
-                                         "00:03", "703", "803", "25", "83"}));
+    EXPECT_EQ(boxes.mid(1), QStringList({"别的环节", "别的提示", other(), "00:03", "4", "00:00",
+                                         "00:03", "500", "500", "25", "100"}));
 
     clickIn("应用到全部按钮");
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -344,8 +344,11 @@ TEST_F(RowEditorTest, ChoosingAFile) {
     openShowOfThreeRows();
     window_->grid().setText(1, 4, "09:09");  // a duration the song does not have
     openDialog(1);
-    setText("起点编辑框", "00:02");
-    setText("淡入时间编辑框", "1200");
+    // Play settings of the old song, none of them a new row's; the end point cuts it at 5 s.
+    const QStringList oldSongs = {"3", "00:02", "00:05", "1200", "900", "25", "90"};
+    for (int c = 5; c <= 11; ++c) {
+        setText(kControls[c], oldSongs[c - 5]);
+    }
     const QStringList edited = controlTexts();
 
     // No file chosen, or the row's own file again: nothing changes, nothing is measured.
@@ -376,16 +379,17 @@ TEST_F(RowEditorTest, ChoosingAFile) {
         EXPECT_TRUE(patterns.contains(QStringLiteral("*.%1").arg(ext).toUpper())) << ext;
     }
 
-    // Another file: measured; everything else stays as the user left it.
+    // Another file: measured, and its play settings are a new row's (ShowRowDefaults);
+    // the row number, the segment name and the cue stay as the user left them.
     prompts_.queueFile(other());
     clickIn("按钮3");
-    QStringList expected = edited;
-    expected[3] = other();
-    expected[4] = "00:03";
+    QStringList expected = edited.mid(0, 3);
+    expected << other() << "00:03" << "1" << "00:00" << "00:00" << "500" << "500" << "30"
+             << "100";
     EXPECT_EQ(controlTexts(), expected);
     EXPECT_EQ(host_.url(), other());
     EXPECT_EQ(host_.duration(), 3);
-    EXPECT_EQ(host_.volume(), 81);
+    EXPECT_EQ(host_.volume(), 100);  // the song volume's
 }
 
 TEST_F(RowEditorTest, AFileWhosePathDoesNotFitTheShowIsRefusedWithAMessage) {
@@ -417,7 +421,7 @@ TEST_F(RowEditorTest, AFileWhosePathDoesNotFitTheShowIsRefusedWithAMessage) {
     EXPECT_EQ(prompts_.shown().size(), 3);  // no message this time
     EXPECT_EQ(text("歌曲标签"), fits);
     EXPECT_EQ(text("时长标签"), "00:00");
-    EXPECT_EQ(text("淡入时间编辑框"), "701");  // the play settings stay as they were
+    EXPECT_EQ(text("淡入时间编辑框"), "500");  // a file taken starts from a new row's settings
 }
 
 // A file that blocks on open (one on a share that hangs) or never ends (a FIFO) is not
