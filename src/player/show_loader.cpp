@@ -6,7 +6,6 @@
 
 #include "audio/audio_channel.h"
 #include "player/info_group.h"
-#include "player/player_box.h"
 #include "player/player_panel.h"
 #include "player/player_state.h"
 #include "storage/show_document.h"
@@ -135,22 +134,17 @@ void ShowLoader::FillPlayerGrid() {
 }
 
 bool ShowLoader::openShow(const QString& path) {
-    {
-        PlayerBox box(panel_);
-        ui::OfferMovedSongs(path, box.window());
-    }
+    ui::OfferMovedSongs(path, panel_.window());
     // A table without the show's fields (the catalogue chosen by mistake, say) cannot be
     // played; it is refused rather than read.
     std::string why;
     const std::string file = ui::fileSystemPath(path);
     if (!storage::OpenShow(file, kShowAlias, true, &why)) {
-        PlayerBox box(panel_);
-        ui::reportShowNotOpened(box.window(), path, QString::fromStdString(why));
+        ui::reportShowNotOpened(panel_.window(), path, QString::fromStdString(why));
         return false;
     }
     holdOpenedShow(file);
-    PlayerBox box(panel_);
-    ui::reportRepairOfLastOpen(box.window());
+    ui::reportRepairOfLastOpen(panel_.window());
     return true;
 }
 
@@ -239,8 +233,7 @@ void ShowLoader::tellChangesNotSaved(const QString& why) {
         return;
     }
     toldNotSaved_ = true;
-    PlayerBox box(panel_);
-    ui::prompts().message(box.window(),
+    ui::prompts().message(panel_.window(),
                           QStringLiteral("%1，本次播放中的改动不能保存到节目文件。\n"
                                          "改动在关闭这个节目之前照常有效。")
                               .arg(why),
@@ -252,12 +245,9 @@ void ShowLoader::openFromButton() {
         ResetPlayer();
     }
     panel_.grid()->setGridRowCount(1);
-    QString path;
-    {
-        PlayerBox box(panel_);
-        path = ui::prompts().openFile(box.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
-                                      QStringLiteral("ovx文件|*.ovx"), ui::FileKind::Shows);
-    }
+    const QString path =
+        ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
+                               QStringLiteral("ovx文件|*.ovx"), ui::FileKind::Shows);
     openChosen(path);
 }
 

@@ -10,7 +10,6 @@
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
 #include "audio/stream_events.h"
-#include "player/player_box.h"
 #include "player/player_panel.h"
 #include "player/loop_scheduler.h"
 #include "player/player_state.h"
@@ -150,7 +149,10 @@ void Transport::setPhase(Phase phase) {
 }
 
 void Transport::missingFileWarning() {
-    showPlayerMessage(parts_.panel, kMissingFileText, kErrorTitle, ui::Icon::Warning);
+    QWidget* window = parts_.panel.window();
+    ui::setStaysOnTop(window, false);
+    ui::prompts().message(window, kMissingFileText, kErrorTitle, ui::Icon::Warning);
+    ui::setStaysOnTop(window, true);
 }
 
 void Transport::refuseSong(const QString& why, const QString& path) {
@@ -158,7 +160,10 @@ void Transport::refuseSong(const QString& why, const QString& path) {
         missingFileWarning();
         return;
     }
-    showPlayerMessage(parts_.panel, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
+    QWidget* window = parts_.panel.window();
+    ui::setStaysOnTop(window, false);
+    ui::prompts().message(window, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
+    ui::setStaysOnTop(window, true);
 }
 
 // ---- the host's actions ----------------------------------------------------------------
