@@ -22,7 +22,6 @@ public:
     void setPlan(const PassPlan& plan) { plan_ = plan; }
     const PassPlan& plan() const { return plan_; }
     void setPassesDone(int passes) { passes_ = passes; }
-    int passesDone() const { return passes_; }
 
     // The level of the frame at frame (its place in the song, in frames), 0..100, and what
     // happens after it; only while the stream plays.

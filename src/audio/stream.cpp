@@ -100,11 +100,9 @@ void Stream::decodeLoop() {
     deliverEvents();
 }
 
-void Stream::jumpForCallback() {
-    const std::int64_t frame = jumpFrame_.load(std::memory_order_relaxed);
+bool Stream::restartDecodingAt(std::int64_t frame) {
     if (!decoder_->seek(frame)) {
-        jump_.store(Jump::Failed, std::memory_order_release);
-        return;
+        return false;
     }
     ring_.reset();
     pending_.clear();
@@ -112,6 +110,14 @@ void Stream::jumpForCallback() {
     decoderEnded_.store(false);
     position_.store(frame, std::memory_order_release);
     clock_.reset(frame);
+    return true;
+}
+
+void Stream::jumpForCallback() {
+    if (!restartDecodingAt(jumpFrame_.load(std::memory_order_relaxed))) {
+        jump_.store(Jump::Failed, std::memory_order_release);
+        return;
+    }
     prefill();
     jump_.store(Jump::Landed, std::memory_order_release);
 }
@@ -141,15 +147,9 @@ bool Stream::seekDetached(std::int64_t frame) {
     controlWants_.store(true);
     std::unique_lock lock(decodeMutex_);
     controlWants_.store(false);
-    if (!decoder_->seek(frame)) {
+    if (!restartDecodingAt(frame)) {
         return false;
     }
-    ring_.reset();
-    pending_.clear();
-    pendingOffset_ = 0;
-    decoderEnded_.store(false);
-    position_.store(frame, std::memory_order_release);
-    clock_.reset(frame);
     gain_ = 0.0f;
     audible_.store(false);  // the new place fades in over the ramp
     // A pass change the callback was waiting for is given up: the host moved the stream.
@@ -297,16 +297,8 @@ void Stream::mixInto(float* mix, int frames) noexcept {
             ++historyWrite_;
             ++used;
             ++frame;
-            if (jumping && gain_ <= 0.0f) {
-                takesMore = carryOut(Envelope::Action::Jump, wanted);
-                break;
-            }
             if (action == Envelope::Action::Jump) {
                 jumping = true;
-                if (gain_ <= 0.0f) {
-                    takesMore = carryOut(action, wanted);
-                    break;
-                }
             } else if (action != Envelope::Action::None) {
                 carryOut(action, wanted);
                 if (wanted != Transport::Playing) {
@@ -315,6 +307,10 @@ void Stream::mixInto(float* mix, int frames) noexcept {
                         break;
                     }
                 }
+            }
+            if (jumping && gain_ <= 0.0f) {
+                takesMore = carryOut(Envelope::Action::Jump, wanted);
+                break;
             }
         }
         ring_.skip(static_cast<std::size_t>(used));
@@ -325,30 +321,22 @@ void Stream::mixInto(float* mix, int frames) noexcept {
     }
     historyPublished_.store(historyWrite_ % kHistoryFrames, std::memory_order_release);
     position_.store(frame, std::memory_order_release);
+    const bool ranOut = ring_.available() == 0 && decoderEnded_.load(std::memory_order_acquire);
     if (jump_.load(std::memory_order_relaxed) == Jump::Asked) {
-        publishLevel();
-        audible_.store(false);
-        return;
-    }
-    if (wanted != Transport::Playing && gain_ <= 0.0f) {
+        // The pass has ended: silent until the stream stands at the start point.
+    } else if (wanted != Transport::Playing && gain_ <= 0.0f) {
         active_ = false;
-    } else if (ring_.available() == 0 && decoderEnded_.load(std::memory_order_acquire)) {
-        if (wanted == Transport::Playing) {
-            const Envelope::Action action = envelope_.ranOut();
-            if (action == Envelope::Action::Jump) {
-                gain_ = 0.0f;
-                carryOut(action, wanted);
-                publishLevel();
-                audible_.store(false);
-                return;
-            }
-        }
+    } else if (ranOut && wanted == Transport::Playing &&
+               envelope_.ranOut() == Envelope::Action::Jump) {
+        gain_ = 0.0f;  // the next pass fades in from silence
+        carryOut(Envelope::Action::Jump, wanted);
+    } else if (ranOut) {
         active_ = false;
         Transport playing = Transport::Playing;
         requested_.compare_exchange_strong(playing, Transport::Stopped);
     }
     publishLevel();
-    audible_.store(active_ && gain_ > 0.0f);
+    audible_.store(active_ && gain_ > 0.0f && jump_.load(std::memory_order_relaxed) != Jump::Asked);
 }
 
 }  // namespace ovax::audio

@@ -88,6 +88,9 @@ private:
     void decodeLoop();
     bool needsData() const;
     bool wantsWork() const;
+    // decodeMutex_ held, the callback not reading the ring: decoding starts again at frame,
+    // the ring emptied, the stream standing there; false when the file cannot seek there.
+    bool restartDecodingAt(std::int64_t frame);
     // Decoder thread, decodeMutex_ held: moves the stream to the start point of the next
     // pass for the callback, which waits meanwhile.
     void jumpForCallback();

@@ -74,6 +74,11 @@ const QString kRefusedText = QStringLiteral("无法播放这首歌曲：%1。\n%
 const QString kNoRow = QStringLiteral("0");
 const QString kNoEndPoint = QStringLiteral("00:00");
 
+// The phases in which the stream stands: nothing the engine tells can change them.
+bool standing(Phase phase) {
+    return phase == Phase::Stopped || phase == Phase::Paused || phase == Phase::Ended;
+}
+
 int pace(int fadeMs, int volume) {
     return volume > 0 ? std::max(0, fadeMs / volume) : 0;
 }
@@ -399,13 +404,8 @@ void Transport::sendPlan() {
 
 void Transport::checkStreamGone() {
     audio::AudioChannel& channel = parts_.showChannel();
-    switch (phase_) {
-        case Phase::Stopped:
-        case Phase::Paused:
-        case Phase::Ended:
-            return;
-        default:
-            break;
+    if (standing(phase_)) {
+        return;
     }
     if (!channel.valid()) {
         // The stream is gone (the backend was freed under it): nothing more can sound.
@@ -469,14 +469,8 @@ void Transport::passEnding(bool last) {
 void Transport::passChanged(const audio::StreamEvent& event) {
     PlayerState& state = parts_.state;
     audio::AudioChannel& channel = parts_.showChannel();
-    switch (phase_) {
-        case Phase::Switching:  // the chosen row counts its passes afresh
-        case Phase::Stopped:
-        case Phase::Paused:
-        case Phase::Ended:
-            return;
-        default:
-            break;
+    if (standing(phase_) || phase_ == Phase::Switching) {
+        return;  // a chosen row counts its passes afresh
     }
     state.setPassesDone(event.value);
     emit jumped();
