@@ -7,6 +7,7 @@
 
 #include "player/info_group.h"
 #include "player/live_control.h"
+#include "player/player_box.h"
 #include "player/player_keys.h"
 #include "player/player_panel.h"
 #include "player/prelisten.h"
@@ -14,7 +15,6 @@
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
-#include "ui/window_flags.h"
 
 namespace ovax::player {
 PlayerController::PlayerController(PlayerPanel& panel,
@@ -86,12 +86,10 @@ bool PlayerController::mayEndMusic(const QString& question, const QString& goOnB
     if (!transport_.sounding()) {
         return true;
     }
-    QWidget* window = panel_.window();
-    ui::setStaysOnTop(window, false);
+    PlayerBox box(panel_, PlayerBox::OnTopAfter::On);
     const int answer =
-        ui::prompts().choose(window, question, QStringLiteral("提示"), ui::Icon::Question,
+        ui::prompts().choose(box.window(), question, QStringLiteral("提示"), ui::Icon::Question,
                              {QStringLiteral("继续播放"), goOnButton});
-    ui::setStaysOnTop(window, true);
     return answer == 1;
 }
 

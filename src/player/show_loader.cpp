@@ -6,6 +6,7 @@
 
 #include "audio/audio_channel.h"
 #include "player/info_group.h"
+#include "player/player_box.h"
 #include "player/player_panel.h"
 #include "player/player_state.h"
 #include "storage/show_document.h"
@@ -134,17 +135,22 @@ void ShowLoader::FillPlayerGrid() {
 }
 
 bool ShowLoader::openShow(const QString& path) {
-    ui::OfferMovedSongs(path, panel_.window());
+    {
+        PlayerBox box(panel_);
+        ui::OfferMovedSongs(path, box.window());
+    }
     // A table without the show's fields (the catalogue chosen by mistake, say) cannot be
     // played; it is refused rather than read.
     std::string why;
     const std::string file = ui::fileSystemPath(path);
     if (!storage::OpenShow(file, kShowAlias, true, &why)) {
-        ui::reportShowNotOpened(panel_.window(), path, QString::fromStdString(why));
+        PlayerBox box(panel_);
+        ui::reportShowNotOpened(box.window(), path, QString::fromStdString(why));
         return false;
     }
     holdOpenedShow(file);
-    ui::reportRepairOfLastOpen(panel_.window());
+    PlayerBox box(panel_);
+    ui::reportRepairOfLastOpen(box.window());
     return true;
 }
 
@@ -233,7 +239,8 @@ void ShowLoader::tellChangesNotSaved(const QString& why) {
         return;
     }
     toldNotSaved_ = true;
-    ui::prompts().message(panel_.window(),
+    PlayerBox box(panel_);
+    ui::prompts().message(box.window(),
                           QStringLiteral("%1，本次播放中的改动不能保存到节目文件。\n"
                                          "改动在关闭这个节目之前照常有效。")
                               .arg(why),
@@ -245,9 +252,12 @@ void ShowLoader::openFromButton() {
         ResetPlayer();
     }
     panel_.grid()->setGridRowCount(1);
-    const QString path =
-        ui::prompts().openFile(panel_.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
-                               QStringLiteral("ovx文件|*.ovx"), ui::FileKind::Shows);
+    QString path;
+    {
+        PlayerBox box(panel_);
+        path = ui::prompts().openFile(box.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
+                                      QStringLiteral("ovx文件|*.ovx"), ui::FileKind::Shows);
+    }
     openChosen(path);
 }
 

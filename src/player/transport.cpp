@@ -10,6 +10,7 @@
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
 #include "audio/stream_events.h"
+#include "player/player_box.h"
 #include "player/player_panel.h"
 #include "player/loop_scheduler.h"
 #include "player/player_state.h"
@@ -154,10 +155,7 @@ void Transport::setPhase(Phase phase) {
 }
 
 void Transport::missingFileWarning() {
-    QWidget* window = parts_.panel.window();
-    ui::setStaysOnTop(window, false);
-    ui::prompts().message(window, kMissingFileText, kErrorTitle, ui::Icon::Warning);
-    ui::setStaysOnTop(window, true);
+    showPlayerMessage(parts_.panel, kMissingFileText, kErrorTitle, ui::Icon::Warning);
 }
 
 void Transport::refuseSong(const QString& why, const QString& path) {
@@ -165,10 +163,7 @@ void Transport::refuseSong(const QString& why, const QString& path) {
         missingFileWarning();
         return;
     }
-    QWidget* window = parts_.panel.window();
-    ui::setStaysOnTop(window, false);
-    ui::prompts().message(window, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
-    ui::setStaysOnTop(window, true);
+    showPlayerMessage(parts_.panel, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
 }
 
 // ---- the host's actions ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "player/live_control.h"
+#include "player/player_box.h"
 #include "player/player_controller.h"
 #include "shell/about.h"
 #include "shell/main_window.h"
@@ -150,6 +151,7 @@ bool ShowHandoff::mayStopPlaying(const QString& path) {
     const std::optional<player::LiveRow> row = live.row(live.currentRow());
     const QString text = texts::kOpenWhilePlaying.arg(live.currentRow())
                              .arg(row ? row->song : QString(), QFileInfo(path).fileName());
+    player::PlayerBox box(window_.playerPanel());
     return ui::prompts().ask(&window_, text, texts::kOpenWhilePlayingTitle, ui::Icon::Question,
                              {ui::Answer::Yes, ui::Answer::No}, ui::Answer::No) == ui::Answer::Yes;
 }

@@ -25,6 +25,7 @@
 #include "general/media_player_host.h"
 #include "player/info_group.h"
 #include "player/live_control.h"
+#include "player/player_box.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "player/prelisten.h"
@@ -229,6 +230,7 @@ QUrl MainWindow::helpUrl() const {
 
 void MainWindow::openHelp() {
     if (openUrl_ && !openUrl_(helpUrl())) {
+        player::PlayerBox box(*panel_);
         ui::prompts().message(this, texts::kHelpNotOpened + QLatin1Char('\n') + helpPagePath(),
                               texts::kHelpNotOpenedTitle, ui::Icon::Information);
     }
@@ -345,6 +347,7 @@ bool MainWindow::confirmCloseWhilePlaying() {
     const std::optional<player::LiveRow> row = live.row(live.currentRow());
     const QString text =
         texts::kCloseWhilePlaying.arg(live.currentRow()).arg(row ? row->song : QString());
+    player::PlayerBox box(*panel_);
     return ui::prompts().ask(this, text, texts::kCloseWhilePlayingTitle, ui::Icon::Question,
                              {ui::Answer::Yes, ui::Answer::No}, ui::Answer::No) == ui::Answer::Yes;
 }
