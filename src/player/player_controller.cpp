@@ -93,9 +93,9 @@ bool PlayerController::mayEndMusic(const QString& question, const QString& goOnB
     return answer == 1;
 }
 
-void PlayerController::startUp() {
+void PlayerController::startUp(const QString& commandLineShow) {
     loader_.setUpGrid();
-    loader_.openAtStartup();
+    loader_.openAtStartup(commandLineShow);
 }
 
 void PlayerController::shutDown() {

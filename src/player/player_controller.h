@@ -52,8 +52,8 @@ public:
     bool mayEndMusic(const QString& question, const QString& goOnButton);
 
     // Right after the last step of the start-up sequence: the grid, then the show named
-    // on the command line (the window title holds it).
-    void startUp();
+    // on the command line, if any.
+    void startUp(const QString& commandLineShow = QString());
     // The program is about to end: the music ends with a short ramp, nothing is pending.
     void cancelFades() { transport_.silenceForReset(); }
     // Step 3 of the shutdown sequence: fade-ins end, the timers stop, the show closes.

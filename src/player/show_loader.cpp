@@ -279,18 +279,12 @@ bool ShowLoader::openChosen(const QString& path) {
     return true;
 }
 
-void ShowLoader::openAtStartup() {
-    const QString title = panel_.window()->windowTitle();
-    const QString prefix = ui::ProgramTitle();
-    if (!title.startsWith(prefix) || title.size() == prefix.size()) {
+void ShowLoader::openAtStartup(const QString& path) {
+    if (path.isEmpty() || !openShow(path)) {
         return;
     }
-    if (openShow(title.mid(prefix.size()))) {
-        FillPlayerGrid();
-    } else {
-        // The title names only a show that is open.
-        panel_.window()->setWindowTitle(prefix);
-    }
+    panel_.window()->setWindowTitle(ui::ProgramTitle() + path);
+    FillPlayerGrid();
 }
 
 QString ShowLoader::ShowRowInfo(int n) {

@@ -51,8 +51,9 @@ public:
     void openFromButton();
     // A show chosen elsewhere (the desktop asks to open it): as if chosen in that dialog.
     bool openFile(const QString& path);
-    // Start-up with a command-line path: the window title holds it after ProgramTitle.
-    void openAtStartup();
+    // Start-up with the show named on the command line. The title names it once it has
+    // opened, never while it is being opened (a box may be saying that it does not open).
+    void openAtStartup(const QString& path);
     // The grid's current cell changed: the row's description becomes the grid's tooltip.
     void describeCurrentRow();
     // Shutdown: close the show, nothing else.

@@ -202,8 +202,8 @@ void StartupSequence::showFirstFrame() {
     window_.setWindowTitle(ui::ProgramTitle());                          // 9
     player::ShowLoader& loader = window_.player().loader();
     loader.setUpGrid();
-    if (const auto path = showArgument(env_.arguments, env_.currentFolder)) {  // 11
-        window_.setWindowTitle(ui::ProgramTitle() + *path);
+    // 11: the rows are listed; the title names the show once it has opened for real.
+    if (const auto path = showArgument(env_.arguments, env_.currentFolder)) {
         listWithoutOpening(loader, *path);
     }
     inputHold_ = std::make_unique<InputHold>(window_);
@@ -216,7 +216,9 @@ void StartupSequence::finish() {
     }
     // Open at start-up, now that it may repair the show and ask about its songs.
     player::ShowLoader& loader = window_.player().loader();
-    loader.openAtStartup();
+    if (const auto path = showArgument(env_.arguments, env_.currentFolder)) {
+        loader.openAtStartup(*path);
+    }
     if (!loader.makeShowCurrent()) {
         // What the first frame listed did not open after all.
         loader.setUpGrid();

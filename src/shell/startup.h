@@ -18,6 +18,8 @@
 //    first frame reads the show without repairing it, and its real opening (which may ask
 //    about moved songs and repair or rewrite the file) follows the checks. Until then the
 //    window takes no clicks or keys.
+// The title names the show only once that real opening has taken it: while a box says
+// that the show does not open, the title names none.
 
 #include <QString>
 #include <QStringList>

@@ -105,8 +105,7 @@ TEST_F(MovedSongsOpenTest, AsksOnceAndWritesTheFoundPathsOnlyOnUpdate) {
         prompts_.clear();
         prompts_.queueChoice(c.choice);
         if (c.fromCommandLine) {
-            panel_.setWindowTitle(ui::ProgramTitle() + show);
-            controller_.loader().openAtStartup();
+            controller_.loader().openAtStartup(show);
         } else {
             prompts_.queueFile(show);
             panel_.openButton()->click();

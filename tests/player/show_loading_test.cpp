@@ -173,11 +173,11 @@ TEST_F(ShowLoadingTest, TableWithoutShowFieldsIsRefused) {
     EXPECT_TRUE(storage::TableEngine::instance().open(catalogue.toStdString(), "connection"));
 }
 
-TEST_F(ShowLoadingTest, OpenAtStartupTakesThePathFromTheTitle) {
+TEST_F(ShowLoadingTest, OpenAtStartupListsTheShowAndNamesItInTheTitle) {
     const QString file = path("start up.ovx");
     ASSERT_TRUE(writeShow(file, {row("许愿", "", "/m/wish.mp3"), row("接吻", "", "/m/k.mp3")}));
-    panel_.setWindowTitle(ui::ProgramTitle() + file);
-    controller_.startUp();
+    panel_.setWindowTitle(ui::ProgramTitle());
+    controller_.startUp(file);
     EXPECT_EQ(grid().gridRowCount(), 3);
     EXPECT_EQ(grid().cellText(2, 1), "接吻");
     EXPECT_TRUE(panel_.playPauseButton()->isEnabled());
@@ -189,8 +189,8 @@ TEST_F(ShowLoadingTest, OpenAtStartupTakesThePathFromTheTitle) {
 TEST_F(ShowLoadingTest, OpenAtStartupRefusesATableThatIsNoShow) {
     const QString catalogue = path("connection.set");
     ASSERT_TRUE(testing::writeCatalogue(catalogue));
-    panel_.setWindowTitle(ui::ProgramTitle() + catalogue);
-    controller_.startUp();
+    panel_.setWindowTitle(ui::ProgramTitle());
+    controller_.startUp(catalogue);
     ASSERT_EQ(prompts_.shown().size(), 1);
     EXPECT_EQ(prompts_.shown()[0].title, "错误");
     EXPECT_FALSE(showOpen());
@@ -198,9 +198,9 @@ TEST_F(ShowLoadingTest, OpenAtStartupRefusesATableThatIsNoShow) {
     EXPECT_FALSE(panel_.playPauseButton()->isEnabled());
 }
 
-TEST_F(ShowLoadingTest, OpenAtStartupOfAMissingShowSaysSoAndClearsTheTitle) {
-    panel_.setWindowTitle(ui::ProgramTitle() + path("gone.ovx"));
-    controller_.startUp();
+TEST_F(ShowLoadingTest, OpenAtStartupOfAMissingShowSaysSoAndLeavesItOutOfTheTitle) {
+    panel_.setWindowTitle(ui::ProgramTitle());
+    controller_.startUp(path("gone.ovx"));
     EXPECT_EQ(grid().gridRowCount(), 1);
     EXPECT_FALSE(grid().isEnabled());
     EXPECT_EQ(panel_.windowTitle(), ui::ProgramTitle());

@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 
 #include "audio/audio_channel.h"
@@ -19,6 +21,7 @@
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "ui/grid.h"
+#include "ui/next_modal.h"
 #include "ui/picture_button.h"
 #include "ui/qt_print.h"
 #include "ui/scripted_prompts.h"
@@ -140,8 +143,9 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
         if (shown) {
             EXPECT_NE(lock, nullptr);
             EXPECT_FALSE(lockIsFree());
-            // What the first frame shows is in place; the checks have not run yet.
-            EXPECT_EQ(window.windowTitle(), ui::ProgramTitle() + show);
+            // What the first frame shows is in place; the checks have not run yet, and the
+            // title names the show only once it has opened.
+            EXPECT_EQ(window.windowTitle(), ui::ProgramTitle());
             EXPECT_EQ(window.playerPanel().grid()->cellText(1, 1), "新娘出场");
             EXPECT_NE(window.player().fadeLock(), nullptr);
             EXPECT_TRUE(prompts.shown().isEmpty());
@@ -503,6 +507,61 @@ TEST_F(StartupTest, AShowThatDoesNotOpenIsReportedAndLeftOutOfTheTitle) {
         toldWhy(c.what, dir_.filePath(c.name));
         EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle()) << c.what;
         EXPECT_EQ(window_.playerPanel().grid()->gridRowCount(), 1) << c.what;
+    }
+}
+
+// While the box says that a show does not open, the title names no show: neither the refused
+// one nor one that was open before. Real boxes, the title read while they are up.
+TEST_F(StartupTest, TheTitleNamesNoShowWhileTheBoxOfARefusedOneIsUp) {
+    const QString refused = dir_.filePath("notes.ovx");
+    {
+        QFile file(refused);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some text\n");
+    }
+    const QString good = dir_.filePath("good.ovx");
+    ASSERT_TRUE(testing::writeShow(good, {testing::row("新娘出场", "", "/m/bride.mp3")}));
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        std::function<void(MainWindow&)> open;  // after the start
+    };
+    const Case cases[] = {
+        {"named on the command line", {"notes.ovx"}, nullptr},
+        // As one chosen with the open button, without the file dialog.
+        {"handed over while a show is open",
+         {"good.ovx"},
+         [&](MainWindow& window) { window.player().loader().openFile(refused); }},
+    };
+    ui::setPrompts(nullptr);  // the real boxes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerObjects objects;
+        MainWindow window(objects);
+        window.show();
+        bool answered = false;
+        QString titleWhileUp;
+        QString boxTitle;
+        QString boxText;
+        ui::whenModalShows<QMessageBox>([&](QMessageBox* box) {
+            titleWhileUp = window.windowTitle();
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            answered = true;
+        });
+        std::unique_ptr<InstanceLock> lock;
+        ASSERT_EQ(runStartup(window, environment(c.arguments), &lock), StartupOutcome::Running);
+        if (c.open) {
+            EXPECT_EQ(window.windowTitle(), ui::ProgramTitle() + good);
+            c.open(window);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, ui::kModalDeadlineMs));
+        EXPECT_EQ(boxTitle, "错误");
+        EXPECT_TRUE(boxText.contains(refused)) << boxText.toStdString();
+        EXPECT_EQ(titleWhileUp, ui::ProgramTitle());
+        EXPECT_EQ(window.windowTitle(), ui::ProgramTitle());
+        storage::TableEngine::instance().closeAll();
     }
 }
 
