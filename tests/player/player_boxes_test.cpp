@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
@@ -148,7 +149,15 @@ TEST_F(PlayerBoxesTest, TheKeyboardIsTheGridsAgainOnceABoxHasClosed) {
                 box->close();
                 return;
             }
-            userClick(chosen, chosen->rect().center());
+            // As a user would: a click that missed (the window manager was still placing
+            // the box when it went out) is given again where the button is now.
+            const QPointer<QMessageBox> open(box);
+            const QPointer<QAbstractButton> button(chosen);
+            for (int attempt = 0; attempt < 5 && open && open->isVisible() && button;
+                 ++attempt) {
+                userClick(button, button->rect().center());
+                QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1000);
+            }
         };
     };
     const auto missingRow = [this] { clickRow(2, 2); };
