@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <sys/stat.h>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -208,94 +209,121 @@ std::string warble(const Heard& heard, int tone) {
     return {};
 }
 
-TEST_F(TransportTableTest, EveryActionInEveryPhaseIsHeardAsTheHostMeantIt) {
-    const Outcome silence{0, false, false};
-    const Outcome rowOne{1, false, false};
-    const Outcome rowOneOn{1, false, true};
-    const Outcome rowTwo{2, false, false};
-    const Outcome rowOneLow{1, true, true};
-    struct Case {
-        Phase phase;
-        Act act;
-        Outcome expected;
-    };
-    const std::vector<Case> table = {
-        {Phase::Stopped, Act::PlayPause, rowOne},
-        {Phase::Stopped, Act::ChooseTwo, rowTwo},
-        {Phase::Playing, Act::PlayPause, silence},
-        {Phase::Playing, Act::Stop, silence},
-        {Phase::Playing, Act::ChooseTwo, rowTwo},
-        {Phase::Playing, Act::HostMode, rowOneLow},
-        {Phase::Playing, Act::Seek, rowOne},
-        {Phase::FadingIn, Act::PlayPause, silence},
-        {Phase::FadingIn, Act::Stop, silence},
-        {Phase::FadingIn, Act::ChooseTwo, rowTwo},
-        {Phase::FadingIn, Act::HostMode, rowOneLow},
-        {Phase::FadingIn, Act::Seek, rowOne},
-        {Phase::Paused, Act::PlayPause, rowOneOn},
-        {Phase::Paused, Act::Stop, silence},
-        {Phase::Paused, Act::ChooseTwo, rowTwo},
-        {Phase::Paused, Act::Seek, silence},
-        {Phase::PausingOut, Act::PlayPause, rowOneOn},
-        {Phase::PausingOut, Act::Stop, silence},
-        {Phase::PausingOut, Act::ChooseTwo, rowTwo},
-        {Phase::PausingOut, Act::Seek, silence},
-        {Phase::StoppingOut, Act::PlayPause, rowOne},
-        {Phase::StoppingOut, Act::Stop, silence},
-        {Phase::StoppingOut, Act::ChooseTwo, rowTwo},
-        {Phase::StoppingOut, Act::Seek, silence},
-        {Phase::Switching, Act::PlayPause, rowTwo},
-        {Phase::Switching, Act::Stop, silence},
-        {Phase::Switching, Act::ChooseTwo, rowTwo},
-        {Phase::Switching, Act::Seek, rowTwo},
-        {Phase::Repeating, Act::PlayPause, silence},
-        {Phase::Repeating, Act::Stop, silence},
-        {Phase::Repeating, Act::ChooseTwo, rowTwo},
-        {Phase::Repeating, Act::Seek, rowOne},
-        {Phase::FinalStopping, Act::PlayPause, silence},
-        {Phase::FinalStopping, Act::Stop, silence},
-        {Phase::FinalStopping, Act::ChooseTwo, rowTwo},
-        {Phase::FinalStopping, Act::Seek, rowOne},
-        {Phase::Ended, Act::PlayPause, rowOne},
-        {Phase::Ended, Act::ChooseTwo, rowTwo},
-    };
-    for (const Case& c : table) {
-        const std::string what = std::string(phaseName(c.phase)) + " + " + actName(c.act);
-        openTable();
-        auto pump = std::make_unique<DevicePump>(*sink_);
-        ASSERT_TRUE(reach(c.phase)) << what << ": reached " << phaseName(transport().phase());
-        const std::int32_t before = channel().getPosition();
-        QTest::qWait(30);
-        const std::vector<std::int16_t> lead = pump->take();  // judged: from the action on
-        act(c.act);
-        ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
-        const std::int32_t after = channel().getPosition();
-        QTest::qWait(250);  // the device's buffer, and a settled stretch to judge
-        const Heard heard = judge(lead, pump->take());
-        pump.reset();
+// One cell of the table: a phase, the host's action in it, what must be heard after it.
+struct Cell {
+    Phase phase;
+    Act act;
+    Outcome expected;
+};
 
-        ASSERT_GE(heard.levels.size(), 10u) << what;
-        EXPECT_EQ(heard.click, "") << what;
-        for (int tone = 0; tone < 2; ++tone) {
-            EXPECT_EQ(warble(heard, tone), "") << what;
+const Outcome silence{0, false, false};
+const Outcome rowOne{1, false, false};
+const Outcome rowOneOn{1, false, true};
+const Outcome rowTwo{2, false, false};
+const Outcome rowOneLow{1, true, true};
+
+const Cell kCells[] = {
+    {Phase::Stopped, Act::PlayPause, rowOne},
+    {Phase::Stopped, Act::ChooseTwo, rowTwo},
+    {Phase::Playing, Act::PlayPause, silence},
+    {Phase::Playing, Act::Stop, silence},
+    {Phase::Playing, Act::ChooseTwo, rowTwo},
+    {Phase::Playing, Act::HostMode, rowOneLow},
+    {Phase::Playing, Act::Seek, rowOne},
+    {Phase::FadingIn, Act::PlayPause, silence},
+    {Phase::FadingIn, Act::Stop, silence},
+    {Phase::FadingIn, Act::ChooseTwo, rowTwo},
+    {Phase::FadingIn, Act::HostMode, rowOneLow},
+    {Phase::FadingIn, Act::Seek, rowOne},
+    {Phase::Paused, Act::PlayPause, rowOneOn},
+    {Phase::Paused, Act::Stop, silence},
+    {Phase::Paused, Act::ChooseTwo, rowTwo},
+    {Phase::Paused, Act::Seek, silence},
+    {Phase::PausingOut, Act::PlayPause, rowOneOn},
+    {Phase::PausingOut, Act::Stop, silence},
+    {Phase::PausingOut, Act::ChooseTwo, rowTwo},
+    {Phase::PausingOut, Act::Seek, silence},
+    {Phase::StoppingOut, Act::PlayPause, rowOne},
+    {Phase::StoppingOut, Act::Stop, silence},
+    {Phase::StoppingOut, Act::ChooseTwo, rowTwo},
+    {Phase::StoppingOut, Act::Seek, silence},
+    {Phase::Switching, Act::PlayPause, rowTwo},
+    {Phase::Switching, Act::Stop, silence},
+    {Phase::Switching, Act::ChooseTwo, rowTwo},
+    {Phase::Switching, Act::Seek, rowTwo},
+    {Phase::Repeating, Act::PlayPause, silence},
+    {Phase::Repeating, Act::Stop, silence},
+    {Phase::Repeating, Act::ChooseTwo, rowTwo},
+    {Phase::Repeating, Act::Seek, rowOne},
+    {Phase::FinalStopping, Act::PlayPause, silence},
+    {Phase::FinalStopping, Act::Stop, silence},
+    {Phase::FinalStopping, Act::ChooseTwo, rowTwo},
+    {Phase::FinalStopping, Act::Seek, rowOne},
+    {Phase::Ended, Act::PlayPause, rowOne},
+    {Phase::Ended, Act::ChooseTwo, rowTwo},
+};
+
+void PrintTo(const Cell& cell, std::ostream* out) {
+    *out << phaseName(cell.phase) << " + " << actName(cell.act);
+}
+
+// "PausingOut_playPause": the cell's name in the test's name, so a failing cell names itself.
+std::string cellName(const ::testing::TestParamInfo<Cell>& info) {
+    std::string name = std::string(phaseName(info.param.phase)) + "_" + actName(info.param.act);
+    std::string out;
+    bool upper = false;
+    for (char ch : name) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_') {
+            out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+            upper = false;
+        } else {
+            upper = true;
         }
-        const auto& last = heard.levels.back();
-        const double expected = c.expected.hostLevel ? 20 : 80;
-        for (int row = 1; row <= 2; ++row) {
-            const double level = last[static_cast<std::size_t>(row - 1)];
-            if (row == c.expected.row) {
-                EXPECT_NEAR(level, expected, 3) << what << ": row " << row;
-            } else {
-                EXPECT_LT(level, 1) << what << ": row " << row << " is heard";
-            }
+    }
+    return out;
+}
+
+class TransportCellTest : public TransportTableTest,
+                          public ::testing::WithParamInterface<Cell> {};
+
+TEST_P(TransportCellTest, IsHeardAsTheHostMeantIt) {
+    const Cell& c = GetParam();
+    const std::string what = std::string(phaseName(c.phase)) + " + " + actName(c.act);
+    openTable();
+    auto pump = std::make_unique<DevicePump>(*sink_);
+    ASSERT_TRUE(reach(c.phase)) << what << ": reached " << phaseName(transport().phase());
+    const std::int32_t before = channel().getPosition();
+    QTest::qWait(30);
+    const std::vector<std::int16_t> lead = pump->take();  // judged: from the action on
+    act(c.act);
+    ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
+    const std::int32_t after = channel().getPosition();
+    QTest::qWait(250);  // the device's buffer, and a settled stretch to judge
+    const Heard heard = judge(lead, pump->take());
+    pump.reset();
+
+    ASSERT_GE(heard.levels.size(), 10u) << what;
+    EXPECT_EQ(heard.click, "") << what;
+    for (int tone = 0; tone < 2; ++tone) {
+        EXPECT_EQ(warble(heard, tone), "") << what;
+    }
+    const auto& last = heard.levels.back();
+    const double expected = c.expected.hostLevel ? 20 : 80;
+    for (int row = 1; row <= 2; ++row) {
+        const double level = last[static_cast<std::size_t>(row - 1)];
+        if (row == c.expected.row) {
+            EXPECT_NEAR(level, expected, 3) << what << ": row " << row;
+        } else {
+            EXPECT_LT(level, 1) << what << ": row " << row << " is heard";
         }
-        if (c.expected.samePlace) {
-            // Where the song was, not back at its start point.
-            EXPECT_GE(after, before - playerSeconds(0.05)) << what;
-        }
-        controller_->loader().ResetPlayer();
+    }
+    if (c.expected.samePlace) {
+        // Where the song was, not back at its start point.
+        EXPECT_GE(after, before - playerSeconds(0.05)) << what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, TransportCellTest, ::testing::ValuesIn(kCells), cellName);
 
 }  // namespace
 }  // namespace ovax::player
