@@ -24,8 +24,7 @@ PlayerController::PlayerController(PlayerPanel& panel,
       panel_(panel),
       state_(panel),
       loader_(panel, state_, *showChannel),
-      parts_{panel, state_, loader_, std::move(showChannel),
-             nullptr},  // FadeLock comes from the start-up sequence
+      parts_{panel, state_, loader_, std::move(showChannel)},
       transport_(parts_),
       loop_(parts_, transport_),
       settings_(parts_, transport_),
@@ -75,12 +74,6 @@ PlayerController::PlayerController(PlayerPanel& panel,
 }
 
 PlayerController::~PlayerController() = default;
-
-void PlayerController::setFadeLock(SharedFadeLock lock) {
-    if (lock) {
-        parts_.fadeLock = std::move(lock);
-    }
-}
 
 bool PlayerController::mayEndMusic(const QString& question, const QString& goOnButton) {
     if (!transport_.sounding()) {

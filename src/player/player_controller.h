@@ -6,7 +6,6 @@
 #include <QString>
 #include <memory>
 
-#include "player/fade_lock.h"
 #include "player/live_settings.h"
 #include "player/loop_scheduler.h"
 #include "player/player_parts.h"
@@ -28,7 +27,7 @@ class Prelisten;
 class PlayerController : public QObject {
     Q_OBJECT
 public:
-    // showChannel is shared so that a fade-in worker can keep it alive while it runs.
+    // showChannel is the program's (PlayerObjects), shared with the controller.
     PlayerController(PlayerPanel& panel, std::shared_ptr<audio::AudioChannel> showChannel,
                      QObject* parent = nullptr);
     ~PlayerController() override;
@@ -63,9 +62,6 @@ public:
     // fade, and is left in the stopped state.
     void stopForGeneralPlayer() { transport_.stopForGeneralPlayer(); }
 
-    // Step 8 of the start-up sequence hands over FadeLock.
-    void setFadeLock(SharedFadeLock lock);
-    const SharedFadeLock& fadeLock() const { return parts_.fadeLock; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "player/fade_lock.h"
 
 namespace ovax::audio {
 class AudioChannel;
@@ -21,10 +20,6 @@ struct PlayerParts {
     PlayerState& state;
     ShowLoader& loader;
     std::shared_ptr<audio::AudioChannel> channel;  // ShowChannel
-    // FadeLock, handed over by the start-up sequence. The ramps all run on the UI thread,
-    // one at a time by construction; the lock is held only so that nothing else ramps the
-    // show channel from another thread.
-    SharedFadeLock fadeLock;
 
     audio::AudioChannel& showChannel() { return *channel; }
 };

@@ -23,8 +23,7 @@ public:
     general::MediaPlayerHost& generalPlayerHost() { return *generalPlayerHost_; }
     general::MediaPlayerHost& rowEditorPlayerHost() { return *rowEditorPlayerHost_; }
 
-    // For threads that may outlive the window (the fade-in workers): they keep the channel
-    // alive for as long as they use it.
+    // The show channel, shared with the dedicated player's controller.
     std::shared_ptr<audio::AudioChannel> sharedShowChannel() { return showChannel_; }
 
 private:

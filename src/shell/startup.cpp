@@ -198,8 +198,8 @@ bool StartupSequence::checksPass(std::unique_ptr<InstanceLock>* lock) {
 }
 
 void StartupSequence::showFirstFrame() {
-    window_.player().setFadeLock(std::make_shared<player::FadeLock>());  // 8
-    window_.setWindowTitle(ui::ProgramTitle());                          // 9
+    // 8 has nothing to make: the engine carries every fade out, one at a time per stream.
+    window_.setWindowTitle(ui::ProgramTitle());  // 9
     player::ShowLoader& loader = window_.player().loader();
     loader.setUpGrid();
     // 11: the rows are listed; the title names the show once it has opened for real.

@@ -1,13 +1,14 @@
 #pragma once
 // The start-up sequence, run once the main window exists:
 //  1 vertical placement, 2 drop target, 3 DataFolder, 4 backend library folder,
-//  5 backend version, 6 plug-ins, 7 single instance, 8 FadeLock, 9 title,
+//  5 backend version, 6 plug-ins, 7 single instance, 8 (the fades' lock: none is needed,
+//  the engine carries the fades out), 9 title,
 //  10 file association, 11 command line; then the player's grid and Open at start-up.
 // Steps 5 to 7 may end the program (exit code 0, nothing after them takes effect).
 //
 // The program shows its window half way: steps 5 and 6 need the audio libraries, which
 // take longer to load than the window takes to build, so what the first frame shows (steps
-// 1 to 4, FadeLock, the title, the grid and the show) comes before the window is shown and
+// 1 to 4, the title, the grid and the show) comes before the window is shown and
 // steps 5, 6 and 10 after it, once the libraries are in. Two promises of the order hold
 // all the same:
 //  - The instance lock is taken before anything is shown, so of two copies the later one

@@ -147,7 +147,6 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
             // title names the show only once it has opened.
             EXPECT_EQ(window.windowTitle(), ui::ProgramTitle());
             EXPECT_EQ(window.playerPanel().grid()->cellText(1, 1), "新娘出场");
-            EXPECT_NE(window.player().fadeLock(), nullptr);
             EXPECT_TRUE(prompts.shown().isEmpty());
             EXPECT_EQ(checks.pluginLoads, 0);
             window.show();
@@ -156,7 +155,6 @@ TEST_F(StartupTest, ChecksThatEndTheProgram) {
             // Nothing after step 4 ran.
             EXPECT_EQ(window.windowTitle(), QString());
             EXPECT_EQ(window.playerPanel().grid()->cellText(0, 0), QString());
-            EXPECT_EQ(window.player().fadeLock(), nullptr);
         }
 
         ASSERT_EQ(prompts.shown().size(), 1);
@@ -386,7 +384,6 @@ TEST_F(StartupTest, NormalStartWithoutAShow) {
     EXPECT_TRUE(prompts_.shown().isEmpty());
     ASSERT_NE(lock_, nullptr);
     EXPECT_FALSE(lockIsFree());
-    EXPECT_NE(window_.player().fadeLock(), nullptr);
     EXPECT_EQ(window_.windowTitle(), ui::ProgramTitle());
     EXPECT_TRUE(QDir(dataFolder()).exists());
     EXPECT_TRUE(QFile::exists(associationPaths(dataHome()).mimePackage));
