@@ -539,5 +539,79 @@ TEST_F(TransportTableTest, ActionsInARowEndAsTheHostMeantThem) {
     }
 }
 
+
+// The stream runs out in each sounding phase: what the end of the song does there.
+struct RunOut {
+    Phase phase;
+    int row;         // heard at the song volume afterwards; 0: silence
+    bool nearStart;  // row 1 heard again from its start point (the next pass)
+    Phase after;
+};
+
+void PrintTo(const RunOut& cell, std::ostream* out) {
+    *out << "the stream runs out in " << phaseName(cell.phase);
+}
+
+const RunOut kRunOuts[] = {
+    {Phase::FadingIn, 1, true, Phase::Playing},     // the pass ends: the next one
+    {Phase::Playing, 1, true, Phase::Playing},
+    {Phase::PausingOut, 0, false, Phase::Paused},   // paused at the end
+    {Phase::StoppingOut, 0, false, Phase::Stopped},  // stopped now
+    {Phase::Switching, 2, false, Phase::Playing},    // the switch now
+    {Phase::Repeating, 1, true, Phase::Playing},     // the repeat now
+    {Phase::FinalStopping, 0, false, Phase::Ended},  // the row ends now
+};
+
+class StreamRunsOutTest : public TransportTableTest,
+                          public ::testing::WithParamInterface<RunOut> {};
+
+TEST_P(StreamRunsOutTest, EndsWhatWasUnderWayAsTheSongsEndWould) {
+    const RunOut& c = GetParam();
+    const std::string what = std::string("runs out in ") + phaseName(c.phase);
+    openTable();
+    auto pump = std::make_unique<DevicePump>(*sink_);
+    ASSERT_TRUE(reach(c.phase)) << what << ": reached " << phaseName(transport().phase());
+    // A tenth of a second before the end, past the mark, behind the transport's back: the
+    // song ends while the fade under way goes on.
+    channel().setPosition(channel().getLength() - playerSeconds(0.1));
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    // The end of the song ends what was under way at once: within its last 0.1 s and the
+    // engine's news, not when a ramp's own clock would have run out.
+    ASSERT_TRUE(waitFor(
+        [&] { return c.nearStart ? state().passesDone() == 1 : transport().phase() != c.phase; },
+        4000))
+        << what;
+    EXPECT_LT(sinceEnd.elapsed(), 350) << what;
+    ASSERT_TRUE(waitFor([&] { return transport().idle() && transport().phase() == c.after; }, 4000))
+        << what << ": " << phaseName(transport().phase());
+    QTest::qWait(350);  // the device's buffer, and a settled stretch to judge
+    const Heard heard = judge({}, pump->take());
+    const std::int32_t place = channel().getPosition();
+    pump.reset();
+    // (No click check: the test songs are tones cut off at their last frame, so their end
+    // is a step of its own.)
+    ASSERT_GE(heard.levels.size(), 5u) << what;
+    const auto& last = heard.levels.back();
+    for (int row = 1; row <= 2; ++row) {
+        const double level = last[static_cast<std::size_t>(row - 1)];
+        if (row == c.row) {
+            EXPECT_NEAR(level, 80, 3) << what << ": row " << row;
+        } else {
+            EXPECT_LT(level, 1) << what << ": row " << row << " is heard";
+        }
+    }
+    if (c.nearStart) {
+        EXPECT_LT(place, playerSeconds(1.5)) << what << ": not from the start point";
+        EXPECT_EQ(state().passesDone(), 1) << what;
+    }
+}
+
+std::string runOutName(const ::testing::TestParamInfo<RunOut>& info) {
+    return phaseName(info.param.phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, StreamRunsOutTest, ::testing::ValuesIn(kRunOuts), runOutName);
+
 }  // namespace
 }  // namespace ovax::player
