@@ -102,7 +102,7 @@ int LiveControl::songVolume() const {
 }
 
 bool LiveControl::canPlay() const {
-    return player_.panel().playPauseButton()->isEnabled();
+    return player_.state().canPlayPause();
 }
 
 bool LiveControl::canPause() const {
@@ -110,7 +110,7 @@ bool LiveControl::canPause() const {
 }
 
 bool LiveControl::canStop() const {
-    return player_.panel().stopButton()->isEnabled();
+    return player_.state().canStop();
 }
 
 bool LiveControl::canSeek() const {
@@ -128,7 +128,15 @@ bool LiveControl::canGoPrevious() const {
 }
 
 bool LiveControl::canToggleHostMode() const {
-    return player_.panel().hostModeButton()->isEnabled();
+    return player_.state().canHostMode();
+}
+
+void LiveControl::chooseCurrentRow() {
+    const ui::Grid& grid = *player_.panel().grid();
+    const int row = grid.currentGridRow();
+    if (row >= 1 && !grid.cellText(row, kColumnSong).isEmpty()) {
+        player_.transport().ChooseRow(row);
+    }
 }
 
 bool LiveControl::startRow(int number) {
@@ -137,7 +145,7 @@ bool LiveControl::startRow(int number) {
         return false;
     }
     grid.setCurrentGridCell(number, kColumnSegment);
-    player_.transport().ChooseRow();
+    chooseCurrentRow();
     refresh();
     return true;
 }
@@ -147,7 +155,7 @@ bool LiveControl::startCurrentRow() {
     if (!grid.isEnabled() || grid.currentGridRow() < 1 || !guard_.tryStart()) {
         return false;
     }
-    player_.transport().ChooseRow();
+    chooseCurrentRow();
     refresh();
     return true;
 }

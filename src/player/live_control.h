@@ -83,6 +83,8 @@ signals:
     void changed();
 
 private:
+    // The grid's current row, when it has a song, to the transport.
+    void chooseCurrentRow();
     struct Snapshot {
         LiveStatus status = LiveStatus::Stopped;
         std::optional<LiveRow> row;

@@ -33,30 +33,37 @@ void LiveSettings::ToggleHostMode() {
 }
 
 void LiveSettings::SpinSetting(ui::SpinEdit* edit, int direction) {
+    using Field = PlayerState::Field;
     InfoGroup& info = *parts_.panel.info();
     SpinRule rule{};
+    Field field{};
     if (edit == info.loopCountEdit()) {
         rule = {&storage::FIELD_LOOPS, 1, kLoopLimit, Effect::None};
+        field = Field::LoopCount;
     } else if (edit == info.fadeInEdit()) {
         rule = {&storage::FIELD_FADE_IN, kFadeStep, kFadeLimit, Effect::None};
+        field = Field::FadeIn;
     } else if (edit == info.fadeOutEdit()) {
         rule = {&storage::FIELD_FADE_OUT, kFadeStep, kFadeLimit, Effect::None};
+        field = Field::FadeOut;
     } else if (edit == info.songVolumeEdit()) {
         rule = {&storage::FIELD_SONG_VOLUME, 1, kVolumeLimit, Effect::SongVolume};
+        field = Field::SongVolume;
     } else if (edit == info.hostVolumeEdit()) {
         rule = {&storage::FIELD_HOST_VOLUME, 1, kVolumeLimit, Effect::HostVolume};
+        field = Field::HostVolume;
     } else {
         return;
     }
     // The limits are tested on the value before the change: an odd stored value can be
     // stepped past them.
-    const int value = ui::leadingInt(edit->text());
+    const int value = ui::leadingInt(parts_.state.text(field));
     if ((direction > 0 && value >= rule.limit) || (direction < 0 && value <= 0)) {
         return;
     }
     const int changed = value + (direction > 0 ? rule.step : -rule.step);
     const QString text = QString::number(changed);
-    edit->setText(text);
+    parts_.state.setText(field, text);
 
     const bool showOpen = parts_.loader.makeShowCurrent();
     // Row 0 is no row of the show: before a row has been chosen nothing is stored.

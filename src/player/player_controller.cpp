@@ -11,6 +11,7 @@
 #include "player/player_keys.h"
 #include "player/player_panel.h"
 #include "player/prelisten.h"
+#include "player/state_view.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
@@ -22,13 +23,13 @@ PlayerController::PlayerController(PlayerPanel& panel,
                                    QObject* parent)
     : QObject(parent),
       panel_(panel),
-      state_(panel),
       loader_(panel, state_, *showChannel),
       parts_{panel, state_, loader_, std::move(showChannel)},
       transport_(parts_),
       loop_(parts_, transport_),
       settings_(parts_, transport_),
       progress_(parts_, transport_) {
+    bindStateToPanel(state_, panel_);
     // Whatever closes the show ends the music with a short ramp first, and nothing the
     // transport had pending survives the close.
     // A pre-listened row of the show that closes stops too.
@@ -57,7 +58,7 @@ PlayerController::PlayerController(PlayerPanel& panel,
             [this] { live_->playPause(); });
     connect(panel_.stopButton(), &QAbstractButton::clicked, this, [this] { live_->stop(); });
     connect(panel_.clearFormatButton(), &QAbstractButton::clicked, this,
-            [this] { transport_.ClearColouring(); });
+            [this] { panel_.clearColouring(); });
     connect(panel_.hostModeButton(), &QAbstractButton::clicked, this,
             [this] { settings_.ToggleHostMode(); });
     InfoGroup& info = *panel_.info();
@@ -94,9 +95,7 @@ void PlayerController::startUp(const QString& commandLineShow) {
 void PlayerController::shutDown() {
     transport_.silenceForReset();
     // Nothing may tick against the stream that the shutdown releases next.
-    panel_.loopTimer()->stop();
-    panel_.progressTimer()->stop();
-    panel_.spectrumTimer()->stop();
+    panel_.stopClocks();
     loader_.closeShow();
 }
 

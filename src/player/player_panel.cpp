@@ -8,6 +8,7 @@
 
 #include "audio/bar_spectrum_view.h"
 #include "player/info_group.h"
+#include "player/time_points.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 
@@ -15,6 +16,9 @@ namespace ovax::player {
 namespace {
 constexpr int kButtonY = 325;
 constexpr int kButtonSide = 60;
+constexpr int kLoopPeriodMs = 100;
+constexpr int kProgressPeriodMs = 500;
+constexpr int kSpectrumPeriodMs = 100;
 
 QTimer* makeTimer(const char* name, QObject* parent) {
     auto* timer = new QTimer(parent);
@@ -91,6 +95,45 @@ ui::PictureButton* PlayerPanel::pictureButton(const char* name, int x, const QSt
 
 void PlayerPanel::blankSpectrum() {
     spectrumBox_->setBlack();
+}
+
+void PlayerPanel::startClocks() {
+    loopTimer_->start(kLoopPeriodMs);
+    progressTimer_->start(kProgressPeriodMs);
+    spectrumTimer_->start(kSpectrumPeriodMs);
+}
+
+void PlayerPanel::stopDisplay() {
+    progressTimer_->stop();
+    spectrumTimer_->stop();
+    blankSpectrum();
+}
+
+void PlayerPanel::stopClocks() {
+    loopTimer_->stop();
+    stopDisplay();
+}
+
+void PlayerPanel::showSongLength(int seconds) {
+    progress_->setMaximum(seconds);
+}
+
+void PlayerPanel::rewindProgress() {
+    progress_->setValue(0);
+}
+
+void PlayerPanel::markCurrentRowPlayed() {
+    const int row = grid_->currentGridRow();
+    if (row >= 1) {
+        grid_->setCellBackground(row, kColumnNumber, row, kColumnSong,
+                                 ui::colourFromBgr(ROW_PLAYED_COLOUR));
+    }
+}
+
+void PlayerPanel::clearColouring() {
+    const int last = grid_->gridRowCount() - 1;
+    grid_->setCellBackground(1, 1, last, grid_->columnCount() - 1, ui::colourFromBgr(0xFFFFFF));
+    grid_->setCellBackground(1, kColumnNumber, last, kColumnNumber, grid_->fixedCellColour());
 }
 
 }  // namespace ovax::player

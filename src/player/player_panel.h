@@ -56,6 +56,19 @@ public:
     // Paints 图片框3 black, erasing the last spectrum frame.
     void blankSpectrum();
 
+    // What a row's play shows. The clocks: the loop timer every 100 ms, the progress every
+    // 500 ms, the spectrum every 100 ms.
+    void startClocks();
+    // The progress and the spectrum stand still, the spectrum blank; the loop timer runs on.
+    void stopDisplay();
+    // All three clocks stop, the spectrum blank.
+    void stopClocks();
+    void showSongLength(int seconds);  // the slider's range
+    void rewindProgress();             // the slider back at its start
+    // The grid's current row coloured as played (yellow), and every row white again.
+    void markCurrentRowPlayed();
+    void clearColouring();
+
 private:
     ui::PictureButton* pictureButton(const char* name, int x, const QStringList& faces);
 

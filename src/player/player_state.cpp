@@ -1,92 +1,65 @@
 #include "player/player_state.h"
 
-#include <QLabel>
-
-#include "player/info_group.h"
-#include "ui/picture_button.h"
-#include "ui/spin_edit.h"
 #include "ui/texts.h"
 
 namespace ovax::player {
 
-QString PlayerState::currentRowText() const {
-    return panel_.info()->currentRowLabel()->text();
-}
-
 int PlayerState::currentRow() const {
-    return ui::leadingInt(currentRowText());
-}
-
-void PlayerState::setCurrentRow(const QString& text) {
-    panel_.info()->currentRowLabel()->setText(text);
-}
-
-QString PlayerState::segmentName() const {
-    return panel_.info()->segmentNameLabel()->text();
-}
-
-QString PlayerState::songName() const {
-    return panel_.info()->songLabel()->text();
-}
-
-QString PlayerState::startText() const {
-    return panel_.info()->startLabel()->text();
-}
-
-QString PlayerState::endText() const {
-    return panel_.info()->endLabel()->text();
-}
-
-QString PlayerState::durationText() const {
-    return panel_.info()->durationLabel()->text();
-}
-
-QString PlayerState::positionText() const {
-    return panel_.info()->positionLabel()->text();
-}
-
-void PlayerState::setPositionText(const QString& text) {
-    panel_.info()->positionLabel()->setText(text);
+    return ui::leadingInt(currentRow_);
 }
 
 void PlayerState::setPassNumber(int pass) {
-    panel_.info()->passLabel()->setText(QString::number(pass));
+    set(passNumber_, pass, Field::PassNumber);
+}
+
+QString* PlayerState::spinText(Field field) {
+    switch (field) {
+        case Field::LoopCount: return &loopCount_;
+        case Field::FadeIn: return &fadeIn_;
+        case Field::FadeOut: return &fadeOut_;
+        case Field::SongVolume: return &songVolume_;
+        case Field::HostVolume: return &hostVolume_;
+        default: return nullptr;
+    }
+}
+
+QString PlayerState::text(Field field) const {
+    const QString* text = const_cast<PlayerState*>(this)->spinText(field);
+    return text != nullptr ? *text : QString();
+}
+
+void PlayerState::setText(Field field, const QString& text) {
+    if (QString* value = spinText(field)) {
+        set(*value, text, field);
+    }
 }
 
 int PlayerState::loopCount() const {
-    return ui::leadingInt(panel_.info()->loopCountEdit()->text());
+    return ui::leadingInt(loopCount_);
 }
 
 int PlayerState::fadeInMs() const {
-    return ui::leadingInt(panel_.info()->fadeInEdit()->text());
+    return ui::leadingInt(fadeIn_);
 }
 
 int PlayerState::fadeOutMs() const {
-    return ui::leadingInt(panel_.info()->fadeOutEdit()->text());
+    return ui::leadingInt(fadeOut_);
 }
 
 int PlayerState::songVolume() const {
-    return ui::leadingInt(panel_.info()->songVolumeEdit()->text());
+    return ui::leadingInt(songVolume_);
 }
 
 int PlayerState::hostVolume() const {
-    return ui::leadingInt(panel_.info()->hostVolumeEdit()->text());
-}
-
-PlayFace PlayerState::playFace() const {
-    return static_cast<PlayFace>(panel_.playPauseButton()->face());
+    return ui::leadingInt(hostVolume_);
 }
 
 void PlayerState::setPlayFace(PlayFace face) {
-    panel_.playPauseButton()->setFace(static_cast<int>(face));
-}
-
-HostFace PlayerState::hostFace() const {
-    return static_cast<HostFace>(panel_.hostModeButton()->face());
+    set(playFace_, face, Field::PlayFace);
 }
 
 void PlayerState::setHostFace(HostFace face) {
-    panel_.hostModeButton()->setFace(static_cast<int>(face));
+    set(hostFace_, face, Field::HostFace);
 }
 
 }  // namespace ovax::player

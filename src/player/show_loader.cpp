@@ -79,17 +79,17 @@ void ShowLoader::LoadRowSettings(int n) {
         return;
     }
     engine().goTo(n);
-    InfoGroup& info = *panel_.info();
-    info.segmentNameLabel()->setText(readText(storage::FIELD_SEGMENT));
-    info.songLabel()->setText(ui::FileNameOf(readText(storage::FIELD_FILE)));
-    info.loopCountEdit()->setText(rowText(n, storage::FIELD_LOOPS));
-    info.startLabel()->setText(readText(storage::FIELD_START));
-    info.endLabel()->setText(readText(storage::FIELD_END));
-    info.fadeInEdit()->setText(rowText(n, storage::FIELD_FADE_IN));
-    info.fadeOutEdit()->setText(rowText(n, storage::FIELD_FADE_OUT));
-    info.durationLabel()->setText(readText(storage::FIELD_DURATION));
-    info.hostVolumeEdit()->setText(rowText(n, storage::FIELD_HOST_VOLUME));
-    info.songVolumeEdit()->setText(rowText(n, storage::FIELD_SONG_VOLUME));
+    using Field = PlayerState::Field;
+    state_.setSegmentName(readText(storage::FIELD_SEGMENT));
+    state_.setSongName(ui::FileNameOf(readText(storage::FIELD_FILE)));
+    state_.setText(Field::LoopCount, rowText(n, storage::FIELD_LOOPS));
+    state_.setStartText(readText(storage::FIELD_START));
+    state_.setEndText(readText(storage::FIELD_END));
+    state_.setText(Field::FadeIn, rowText(n, storage::FIELD_FADE_IN));
+    state_.setText(Field::FadeOut, rowText(n, storage::FIELD_FADE_OUT));
+    state_.setDurationText(readText(storage::FIELD_DURATION));
+    state_.setText(Field::HostVolume, rowText(n, storage::FIELD_HOST_VOLUME));
+    state_.setText(Field::SongVolume, rowText(n, storage::FIELD_SONG_VOLUME));
 }
 
 // Leaves the other values of the 播放信息 group, PausePosition, the host-mode face and the
@@ -103,14 +103,11 @@ void ShowLoader::ResetPlayer() {
     state_.setCurrentRow(QStringLiteral("0"));
     showChannel_.freeBackend();  // the music has ended with the transport's short ramp
     state_.setPassesDone(0);
-    panel_.spectrumTimer()->stop();
-    panel_.progressTimer()->stop();
-    panel_.loopTimer()->stop();
+    panel_.stopClocks();
     state_.setPlayFace(PlayFace::Play);
-    panel_.playPauseButton()->setEnabled(false);
-    panel_.stopButton()->setEnabled(false);
-    panel_.hostModeButton()->setEnabled(false);
-    panel_.blankSpectrum();
+    state_.setCanPlayPause(false);
+    state_.setCanStop(false);
+    state_.setCanHostMode(false);
     panel_.grid()->setEnabled(false);
     panel_.window()->setWindowTitle(ui::ProgramTitle());
 }
@@ -130,7 +127,7 @@ void ShowLoader::setUpGrid() {
 void ShowLoader::FillPlayerGrid() {
     refreshGridTexts();
     panel_.grid()->setCurrentGridCell(1, kColumnSegment);
-    panel_.playPauseButton()->setEnabled(true);
+    state_.setCanPlayPause(true);
     panel_.grid()->setEnabled(true);
 }
 

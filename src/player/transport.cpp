@@ -17,54 +17,11 @@
 #include "player/show_loader.h"
 #include "player/time_points.h"
 #include "ui/file_path.h"
-#include "ui/grid.h"
-#include "ui/picture_button.h"
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
 
-// What each event does in each phase. "fade out" asks the engine for a ramp from the level
-// sounding to 0 at the fade-out pace, at whose last frame the engine pauses or stops the
-// stream; "fade in" a ramp from it to the song volume (the host volume in host mode) at the
-// fade-in pace. The engine ends the passes by itself (the loop timer hands it the plan) and
-// tells the transport, which only follows: "pass ending", "pass changed", "row ended".
-//
-// phase          | Play/Pause            | Stop            | choose row r      | seek
-// ---------------+-----------------------+-----------------+-------------------+----------------
-// Stopped, Ended | start the current row | -               | open r, start it  | -
-// Paused         | resume at the pause   | stop            | open r, start it  | pause there
-// FadingIn       | fade out, pause       | fade out, stop  | open r, switch    | jump, ramp on
-// Playing        | fade out, pause       | fade out, stop  | open r, switch    | jump, fade in
-// PausingOut     | fade in again (resume)| fade out, stop  | open r, switch    | pause there now
-// StoppingOut    | then start again (a   | -               | open r, switch    | -
-//                |  second press: not)   |                 |                   |
-// Switching      | - (the switch goes on)| stop on r       | switch to r       | -
-// Repeating      | pause at start point  | fade out, stop  | open r, switch    | jump, fade in
-// FinalStopping  | - (the row ends)      | fade out, stop  | open r, switch    | jump, fade in
-//
-// phase          | host mode         | pass ending      | pass changed     | row ended | ramp done
-// ---------------+-------------------+------------------+------------------+-----------+----------
-// FadingIn       | face, ramp to it  | Repeating or     | -                | Ended     | Playing
-// Playing        | face, ramp to it  |   FinalStopping  | -                | Ended     | -
-// PausingOut     | face only         | -                | Paused (at the   | -         | Paused
-//                |                   |                  |  start point)    |           |
-// StoppingOut    | face only         | -                | -                | -         | Stopped
-// Switching      | face only         | -                | -                | -         | start r
-// Repeating      | face only         | -                | FadingIn         | Ended     | -
-// FinalStopping  | face only         | -                | FadingIn         | Ended     | -
-// silent phases  | face only (ended) | -                | -                | -         | -
-//
-// A stream that runs out ends the ramp under way with it (a fade-out's end comes now), or
-// ends the pass as its mark would. A song that cannot be opened (missing, not a regular
-// file, undecodable, or not open within the time limit) is refused with a message, and what
-// was playing goes on untouched. The general player's start stops the show at once in
-// every phase; closing the show (the editor, another show, the end) ends it with a short
-// ramp.
-
 namespace ovax::player {
 namespace {
-constexpr int kLoopPeriodMs = 100;
-constexpr int kProgressPeriodMs = 500;
-constexpr int kSpectrumPeriodMs = 100;
 // Host mode moves one percent every 8 ms.
 constexpr int kHostPaceMs = 8;
 // The ramp that ends the music when the show is closed under it: short, but no cut.
@@ -84,29 +41,16 @@ int pace(int fadeMs, int volume) {
     return volume > 0 ? std::max(0, fadeMs / volume) : 0;
 }
 
+// The final stop resets the slider after a single pass, or after the last of several when
+// the row has an end point.
+SliderAfterStop sliderAfterLastPass(const PlayerState& state) {
+    const int loops = state.loopCount();
+    const bool hasEndPoint = state.endText() != kNoEndPoint;
+    return loops == 1 || (loops >= 2 && hasEndPoint) ? SliderAfterStop::Reset
+                                                     : SliderAfterStop::Keep;
+}
+
 }  // namespace
-
-const char* phaseName(Phase phase) {
-    switch (phase) {
-        case Phase::Stopped: return "Stopped";
-        case Phase::Paused: return "Paused";
-        case Phase::Ended: return "Ended";
-        case Phase::FadingIn: return "FadingIn";
-        case Phase::Playing: return "Playing";
-        case Phase::PausingOut: return "PausingOut";
-        case Phase::StoppingOut: return "StoppingOut";
-        case Phase::Switching: return "Switching";
-        case Phase::Repeating: return "Repeating";
-        case Phase::FinalStopping: return "FinalStopping";
-    }
-    return "?";
-}
-
-void stopDisplay(PlayerParts& parts) {
-    parts.panel.progressTimer()->stop();
-    parts.panel.spectrumTimer()->stop();
-    parts.panel.blankSpectrum();
-}
 
 Transport::Transport(PlayerParts& parts, QObject* parent)
     : QObject(parent),
@@ -139,7 +83,7 @@ bool Transport::sounding() const {
         case Phase::Repeating:
             return true;
         case Phase::StoppingOut:
-            return pendingRestart_;  // Play was pressed: the row starts again after the fade
+            return restartAfterStop_;  // Play was pressed: the row starts again after the fade
         case Phase::FinalStopping:
             return parts_.state.playFace() == PlayFace::Pause;  // until a press ends it
         default:
@@ -166,67 +110,376 @@ void Transport::refuseSong(const QString& why, const QString& path) {
     showPlayerMessage(parts_.panel, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
 }
 
+
 // ---- the host's actions ----------------------------------------------------------------
 
 void Transport::PlayPause() {
+    handle(Event::PlayPause);
+}
+
+void Transport::Stop() {
     PlayerState& state = parts_.state;
-    switch (phase_) {
-        case Phase::Stopped:
-        case Phase::Paused:
-        case Phase::Ended:
-            break;  // a start, below
-        case Phase::FadingIn:
-        case Phase::Playing:
+    restartAfterStop_ = false;
+    if (opener_.busy() && opening_.chosen) {
+        // A row chosen a moment ago and still opening is the current one from now on: Play
+        // then plays it, not the row before.
+        state.setCurrentRow(QString::number(opening_.row));
+        state.setPausePosition(0);
+        state.setPassesDone(0);
+        parts_.loader.LoadRowSettings(opening_.row);
+    }
+    opener_.cancel();
+    handle(Event::Stop);
+}
+
+void Transport::ChooseRow(int row) {
+    if (row < 1) {
+        return;
+    }
+    handle(Event::Choose);
+    PlayerState& state = parts_.state;
+    if (!(opener_.busy() && opening_.chosen)) {
+        opening_.faceBefore = state.hostFace();
+    }
+    // Decided now: a host-mode click while the chosen song opens, or while the row before
+    // fades out, is for the chosen row.
+    state.setHostFace(HostFace::Off);
+    opening_.faceClicked = false;
+    openRow(row, StartKind::Chosen);
+}
+
+void Transport::toggleHostMode() {
+    PlayerState& state = parts_.state;
+    opening_.faceClicked = true;
+    state.setHostFace(state.hostFace() == HostFace::Off ? HostFace::On : HostFace::Off);
+    sendPlan();  // a pass change fades in to the new target
+    handle(Event::HostMode);
+}
+
+void Transport::seekTo(std::int64_t bytes) {
+    EventData data;
+    data.place = std::max<std::int64_t>(bytes, 0);
+    handle(Event::Seek, data);
+}
+
+void Transport::volumesChanged() {
+    sendPlan();
+    handle(Event::VolumesChanged);
+}
+
+// ---- the table, carried out -------------------------------------------------------------
+
+void Transport::handle(Event event) {
+    handle(event, EventData{});
+}
+
+void Transport::handle(Event event, const EventData& data) {
+    PlayerState& state = parts_.state;
+    PlayerPanel& panel = parts_.panel;
+    audio::AudioChannel& channel = parts_.showChannel();
+    const auto rampDone = [this] { handle(Event::RampDone); };
+    switch (cellOf(phase_, event).step) {
+        case Step::Nothing:
+            return;
+        case Step::StartFresh:
+            startCurrentRow(StartKind::Fresh);
+            return;
+        case Step::Resume:
+            startCurrentRow(StartKind::Resume);
+            return;
+        case Step::FadeOutPause:
             parts_.loader.LoadRowSettings(state.currentRow());
             state.setPlayFace(PlayFace::Play);
-            parts_.panel.hostModeButton()->setEnabled(false);
+            state.setCanHostMode(false);
             fadeOutThen(Phase::PausingOut);
             return;
-        case Phase::Repeating:
-            // The pass has ended: the pause stands at the start point of the next one.
-            pauseAtStart_ = true;
-            state.setPlayFace(PlayFace::Play);
-            parts_.panel.hostModeButton()->setEnabled(false);
-            setPhase(Phase::PausingOut);
-            sendPlan();
-            return;
-        case Phase::PausingOut:
+        case Step::FadeInAgain:
             // Resumed before the fade-out ended: the song goes on where it is heard.
             state.setPlayFace(PlayFace::Pause);
-            parts_.panel.hostModeButton()->setEnabled(true);
-            if (pauseAtStart_) {
-                pauseAtStart_ = false;
+            state.setCanHostMode(true);
+            if (std::exchange(pausingAtStart_, false)) {
                 setPhase(Phase::Repeating);  // the pass change goes on as it was
                 sendPlan();
                 return;
             }
             setPhase(Phase::FadingIn);
             // Should the engine have paused already, the song goes on from there.
-            parts_.showChannel().play(false);
-            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
+            channel.play(false);
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), rampDone);
             return;
-        case Phase::FinalStopping:
-            // The row is ending, as a pause would have it: the fade-out goes on to the end.
+        case Step::PauseAtStart:
+            // The pass has ended: the pause stands at the start point of the next one.
+            pausingAtStart_ = true;
+            state.setPlayFace(PlayFace::Play);
+            state.setCanHostMode(false);
+            setPhase(Phase::PausingOut);
+            sendPlan();
+            return;
+        case Step::LetRowEnd:
             state.setPlayFace(PlayFace::Play);
             return;
-        case Phase::StoppingOut:
-            if (pendingRestart_) {
+        case Step::ToggleRestart:
+            if (std::exchange(restartAfterStop_, false)) {
                 // The face showed Pause: a second press calls the start off again.
-                pendingRestart_ = false;
                 state.setPlayFace(PlayFace::Play);
                 return;
             }
             // The fade-out is heard to its end, then the row starts again: a fresh start,
             // whose host mode the host may set meanwhile.
-            pendingRestart_ = true;
+            restartAfterStop_ = true;
             state.setPlayFace(PlayFace::Pause);
             state.setHostFace(HostFace::Off);
             return;
-        case Phase::Switching:
-            return;  // the chosen row is on its way; nothing undoes the switch
+        case Step::StopNow:
+            channel.stop();
+            finishStop();
+            return;
+        case Step::StopOnChosen:
+            // The chosen row becomes the current one: Play then plays it, not the old row.
+            if (switchHandle_ != 0) {
+                audio::Backend::instance().freeStream(std::exchange(switchHandle_, 0));
+            }
+            if (switchRow_ >= 1) {
+                state.setCurrentRow(QString::number(switchRow_));
+                parts_.loader.LoadRowSettings(std::exchange(switchRow_, 0));
+            }
+            [[fallthrough]];
+        case Step::FadeOutStop:
+            pausingAtStart_ = false;
+            state.setPlayFace(PlayFace::Play);
+            fadeOutThen(Phase::StoppingOut);
+            return;
+        case Step::HoldLevel:
+            ramp_.cancel();  // the music holds where it is while the chosen song opens
+            return;
+        case Step::StartOpened:
+            channel.adopt(data.handle);
+            loadedRow_ = data.row;
+            state.setCurrentRow(QString::number(data.row));
+            channel.setVolume(0);
+            parts_.loader.LoadRowSettings(data.row);
+            startLoaded(data.kind);
+            return;
+        case Step::FadeOutSwitch:
+            // A pass's fade-out under way goes on as the switch's.
+            fadeOutToSwitch(data);
+            fadeOutThen(Phase::Switching);
+            return;
+        case Step::SwitchAfterFade:
+            fadeOutToSwitch(data);
+            setPhase(Phase::Switching);
+            if (!ramp_.running()) {
+                handle(Event::RampDone);
+            }
+            return;
+        case Step::ResumeRamp:
+            if (!ramp_.running()) {
+                ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), rampDone);
+            }
+            return;
+        case Step::MovePause:
+            // The resume starts where the host put it.
+            channel.setPosition(data.place);
+            state.setPausePosition(channel.getPosition());
+            emit jumped();
+            return;
+        case Step::PauseThereNow:
+            // The host wants it paused there: the pause lands at once, at the new place,
+            // also when it was to stand at the next pass's start point.
+            ramp_.cancel();
+            pausingAtStart_ = false;
+            sendPlan();
+            channel.pause();
+            channel.setPosition(data.place);
+            landPause();
+            emit jumped();
+            return;
+        case Step::JumpRampOn:
+            channel.setPosition(data.place);
+            emit jumped();
+            return;
+        case Step::JumpFadeIn:
+            jumpAndFadeIn(data.place);
+            emit jumped();
+            return;
+        case Step::RampToHostFace:
+            // From where the volume is (a fade-in may be part way up) to the host volume, or
+            // back to the song volume, one percent every 8 ms.
+            setPhase(Phase::FadingIn);
+            ramp_.start(fadeInTarget(), kHostPaceMs, rampDone);
+            return;
+        case Step::SetLevelNow:
+            ramp_.cancel();
+            channel.setVolume(fadeInTarget());
+            return;
+        case Step::RampToTarget:
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), rampDone);
+            return;
+        case Step::PassFadeOut:
+            ramp_.drop();  // the engine's fade-out has replaced the ramp under way
+            finalSlider_ = sliderAfterLastPass(state);
+            setPhase(data.news->value != 0 ? Phase::FinalStopping : Phase::Repeating);
+            return;
+        case Step::CountPass:
+            countPass(data);
+            return;
+        case Step::FollowFadeIn:
+            countPass(data);
+            setPhase(Phase::FadingIn);
+            ramp_.follow(data.news->id, rampDone);
+            return;
+        case Step::PlayOnFromStart:
+            // The host took the pause back after the engine had made it: the pass goes on.
+            countPass(data);
+            channel.play(false);
+            setPhase(Phase::FadingIn);
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), rampDone,
+                        audio::RampEnd::Hold, 0);
+            return;
+        case Step::LandPauseAtStart:
+            countPass(data);
+            pausingAtStart_ = false;
+            state.setPausePosition(channel.getPosition());
+            parts_.panel.stopDisplay();
+            setPhase(Phase::Paused);
+            return;
+        case Step::EndRowNow:
+            // The end of the stream ended the last pass.
+            ramp_.drop();
+            finalSlider_ = sliderAfterLastPass(state);
+            endRow();
+            return;
+        case Step::EndRow:
+            endRow();
+            return;
+        case Step::BecomePlaying:
+            setPhase(Phase::Playing);
+            return;
+        case Step::LandPause:
+            landPause();
+            return;
+        case Step::LandStop:
+            channel.stop();
+            finishStop();
+            return;
+        case Step::StartPending:
+            startPending();
+            return;
+        case Step::ForgetStream:
+            ramp_.drop();
+            finishStop();
+            return;
     }
-    startCurrentRow(phase_ == Phase::Paused ? StartKind::Resume : StartKind::Fresh);
 }
+
+// ---- the engine's events --------------------------------------------------------------
+
+void Transport::sendPlan() {
+    PlayerState& state = parts_.state;
+    audio::PassPlan plan;
+    plan.loops = state.loopCount();
+    plan.markSeconds = EndMarkSeconds(state.endText(), state.durationText());
+    plan.startFrame = StartBytes(state.startText()) / audio::kBytesPerFrame;
+    plan.fadeOutMsPerPercent = fadeOutPace();
+    plan.fadeInTarget = fadeInTarget();
+    plan.fadeInMsPerPercent = fadeInPace(plan.fadeInTarget);
+    plan.pauseAtChange = pausingAtStart_ ? 1 : 0;
+    parts_.showChannel().setPlan(plan);
+}
+
+void Transport::checkStreamGone() {
+    audio::AudioChannel& channel = parts_.showChannel();
+    if (standing(phase_)) {
+        return;
+    }
+    if (!channel.valid()) {
+        // The stream is gone (the backend was freed under it): nothing more can sound.
+        handle(Event::StreamGone);
+        return;
+    }
+    if (channel.playing()) {
+        return;
+    }
+    // The engine has stopped the stream and its news is on the way, or no device plays it
+    // at all: the phase ends now, as the news would end it.
+    ramp_.drop();
+    handle(Event::StreamRanOut);
+}
+
+void Transport::engineEvent(quint32 handle, const audio::StreamEvent& event) {
+    if (handle == 0 || handle != parts_.showChannel().stream()) {
+        return;  // a stream the channel no longer holds
+    }
+    EventData data;
+    data.news = &event;
+    switch (event.kind) {
+        case audio::StreamEventKind::RampDone:
+            ramp_.engineDone(event.id);  // runs the ramp's done: the table's RampDone
+            return;
+        case audio::StreamEventKind::PassEnding:
+            this->handle(Event::PassEnding, data);
+            return;
+        case audio::StreamEventKind::PassChanged:
+            this->handle(event.paused ? Event::PausedAtPassChange : Event::PassChanged, data);
+            return;
+        case audio::StreamEventKind::RowEnded:
+            this->handle(Event::RowEnded, data);
+            return;
+    }
+}
+
+void Transport::countPass(const EventData& data) {
+    parts_.state.setPassesDone(data.news->value);
+    emit jumped();
+}
+
+// ---- from outside the player ------------------------------------------------------------
+
+void Transport::stopForGeneralPlayer() {
+    PlayerState& state = parts_.state;
+    cancelPending();
+    state.setPlayFace(PlayFace::Play);
+    parts_.showChannel().stop();
+    parts_.showChannel().setVolume(0);  // the next start fades in like every other
+    state.setPausePosition(0);
+    state.setCanStop(false);
+    parts_.state.setCanHostMode(false);
+    state.setPositionText(QStringLiteral("00:00"));
+    parts_.panel.stopDisplay();
+    setPhase(Phase::Stopped);
+}
+
+void Transport::silenceForReset() {
+    cancelPending();
+    audio::AudioChannel& channel = parts_.showChannel();
+    const int from = channel.heardLevel();
+    if (channel.playing() && from > 0) {
+        // A short ramp the UI thread waits for: tens of milliseconds, no cut.
+        channel.ramp(audio::RampOrder{-1, 0, std::max(1, kResetRampMs / from),
+                                      audio::RampEnd::Stop, 0});
+        QElapsedTimer clock;
+        clock.start();
+        while (channel.heardLevel() > 0 && clock.elapsed() < kResetRampMs + 20) {
+            QThread::msleep(2);
+        }
+        QThread::msleep(10);  // the engine's last period of the ramp
+    }
+    channel.stop();
+    setPhase(Phase::Stopped);
+}
+
+void Transport::cancelPending() {
+    ramp_.cancel();
+    opener_.cancel();
+    if (switchHandle_ != 0) {
+        audio::Backend::instance().freeStream(std::exchange(switchHandle_, 0));
+    }
+    switchRow_ = 0;
+    restartAfterStop_ = false;
+    pausingAtStart_ = false;
+}
+
+// ---- opening and starting ---------------------------------------------------------------
 
 void Transport::startCurrentRow(StartKind kind) {
     PlayerState& state = parts_.state;
@@ -257,311 +510,9 @@ void Transport::startCurrentRow(StartKind kind) {
     openRow(row, kind);
 }
 
-void Transport::Stop() {
-    PlayerState& state = parts_.state;
-    pendingRestart_ = false;
-    if (opener_.busy() && openingChosen_) {
-        // A row chosen a moment ago and still opening is the current one from now on: Play
-        // then plays it, not the row before.
-        state.setCurrentRow(QString::number(openingRow_));
-        state.setPausePosition(0);
-        state.setPassesDone(0);
-        parts_.loader.LoadRowSettings(openingRow_);
-    }
-    opener_.cancel();
-    switch (phase_) {
-        case Phase::Stopped:
-        case Phase::Paused:
-        case Phase::Ended:
-            parts_.showChannel().stop();
-            finishStop();
-            return;
-        case Phase::Switching:
-            // The chosen row becomes the current one: Play then plays it, not the old row.
-            if (pendingHandle_ != 0) {
-                audio::Backend::instance().freeStream(pendingHandle_);
-                pendingHandle_ = 0;
-            }
-            if (pendingRow_ >= 1) {
-                state.setCurrentRow(QString::number(pendingRow_));
-                parts_.loader.LoadRowSettings(pendingRow_);
-            }
-            break;
-        case Phase::StoppingOut:
-            return;
-        default:
-            break;
-    }
-    pauseAtStart_ = false;
-    state.setPlayFace(PlayFace::Play);
-    fadeOutThen(Phase::StoppingOut);
-}
-
-void Transport::ChooseRow() {
-    ui::Grid& grid = *parts_.panel.grid();
-    const int row = grid.currentGridRow();
-    if (row < 1 || grid.cellText(row, kColumnSong).isEmpty()) {
-        return;
-    }
-    if (phase_ == Phase::FadingIn) {
-        ramp_.cancel();  // the music holds where it is while the chosen song opens
-    }
-    PlayerState& state = parts_.state;
-    if (!(opener_.busy() && openingChosen_)) {
-        faceBeforeChoice_ = state.hostFace();
-    }
-    // Decided now: a host-mode click while the chosen song opens, or while the row before
-    // fades out, is for the chosen row.
-    state.setHostFace(HostFace::Off);
-    faceClickedSinceChoice_ = false;
-    openRow(row, StartKind::Chosen);
-}
-
-void Transport::toggleHostMode() {
-    PlayerState& state = parts_.state;
-    const bool lowering = state.hostFace() == HostFace::Off;
-    faceClickedSinceChoice_ = true;
-    state.setHostFace(lowering ? HostFace::On : HostFace::Off);
-    sendPlan();  // a pass change fades in to the new target
-    if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
-        return;  // a fade-out goes on down; the face says what the next fade-in aims at
-    }
-    // From where the volume is (a fade-in may be part way up) to the host volume, or back
-    // to the song volume, one percent every 8 ms.
-    setPhase(Phase::FadingIn);
-    ramp_.start(fadeInTarget(), kHostPaceMs, [this] { rampDone(); });
-}
-
-void Transport::seekTo(std::int64_t bytes) {
-    audio::AudioChannel& channel = parts_.showChannel();
-    const std::int64_t place = std::max<std::int64_t>(bytes, 0);
-    switch (phase_) {
-        case Phase::Stopped:
-        case Phase::Ended:
-        case Phase::StoppingOut:
-        case Phase::Switching:
-            return;  // nothing plays there, or it is on its way out
-        case Phase::Paused:
-            // The resume starts where the host put it.
-            channel.setPosition(place);
-            parts_.state.setPausePosition(channel.getPosition());
-            break;
-        case Phase::PausingOut:
-            // The host wants it paused there: the pause lands at once, at the new place.
-            ramp_.cancel();
-            channel.pause();
-            channel.setPosition(place);
-            finishPause();
-            break;
-        case Phase::FadingIn:
-            channel.setPosition(place);  // the ramp under way goes on
-            break;
-        case Phase::Playing:
-        case Phase::Repeating:
-        case Phase::FinalStopping:
-            // The jump is heard as a fade-in; a pass change under way is called off.
-            pendingRestart_ = false;
-            channel.setVolume(0);
-            channel.setPosition(place);
-            channel.play(false);  // a stream that had run out plays again from there
-            setPhase(Phase::FadingIn);
-            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); },
-                        audio::RampEnd::Hold, 0);
-            break;
-    }
-    emit jumped();
-}
-
-void Transport::volumesChanged() {
-    sendPlan();
-    if (phase_ == Phase::Playing) {
-        ramp_.cancel();
-        parts_.showChannel().setVolume(fadeInTarget());
-    } else if (phase_ == Phase::FadingIn) {
-        ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
-    }
-}
-
-// ---- the engine's events --------------------------------------------------------------
-
-void Transport::sendPlan() {
-    PlayerState& state = parts_.state;
-    audio::PassPlan plan;
-    plan.loops = state.loopCount();
-    plan.markSeconds = EndMarkSeconds(state.endText(), state.durationText());
-    plan.startFrame = StartBytes(state.startText()) / audio::kBytesPerFrame;
-    plan.fadeOutMsPerPercent = fadeOutPace();
-    plan.fadeInTarget = fadeInTarget();
-    plan.fadeInMsPerPercent = fadeInPace(plan.fadeInTarget);
-    plan.pauseAtChange = pauseAtStart_ ? 1 : 0;
-    parts_.showChannel().setPlan(plan);
-}
-
-void Transport::checkStreamGone() {
-    audio::AudioChannel& channel = parts_.showChannel();
-    if (standing(phase_)) {
-        return;
-    }
-    if (!channel.valid()) {
-        // The stream is gone (the backend was freed under it): nothing more can sound.
-        ramp_.drop();
-        finishStop();
-        return;
-    }
-    if (channel.playing()) {
-        return;
-    }
-    // The engine has stopped the stream and its news is on the way, or no device plays it
-    // at all: the phase ends now, as the news would end it.
-    ramp_.drop();
-    if (phase_ == Phase::FadingIn || phase_ == Phase::Playing) {
-        rowEnded();
-    } else {
-        rampDone();
-    }
-}
-
-void Transport::engineEvent(quint32 handle, const audio::StreamEvent& event) {
-    if (handle == 0 || handle != parts_.showChannel().stream()) {
-        return;  // a stream the channel no longer holds
-    }
-    switch (event.kind) {
-        case audio::StreamEventKind::RampDone:
-            ramp_.engineDone(event.id);
-            return;
-        case audio::StreamEventKind::PassEnding:
-            passEnding(event.value != 0);
-            return;
-        case audio::StreamEventKind::PassChanged:
-            passChanged(event);
-            return;
-        case audio::StreamEventKind::RowEnded:
-            rowEnded();
-            return;
-    }
-}
-
-namespace {
-// The final stop resets the slider after a single pass, or after the last of several when
-// the row has an end point.
-SliderAfterStop sliderAfterLastPass(const PlayerState& state) {
-    const int loops = state.loopCount();
-    const bool hasEndPoint = state.endText() != kNoEndPoint;
-    return loops == 1 || (loops >= 2 && hasEndPoint) ? SliderAfterStop::Reset
-                                                     : SliderAfterStop::Keep;
-}
-}  // namespace
-
-void Transport::passEnding(bool last) {
-    if (phase_ != Phase::FadingIn && phase_ != Phase::Playing) {
-        return;  // the host's own fade-out took over
-    }
-    ramp_.drop();  // the engine's fade-out has replaced the ramp under way
-    finalSlider_ = sliderAfterLastPass(parts_.state);
-    setPhase(last ? Phase::FinalStopping : Phase::Repeating);
-}
-
-void Transport::passChanged(const audio::StreamEvent& event) {
-    PlayerState& state = parts_.state;
-    audio::AudioChannel& channel = parts_.showChannel();
-    if (standing(phase_) || phase_ == Phase::Switching) {
-        return;  // a chosen row counts its passes afresh
-    }
-    state.setPassesDone(event.value);
-    emit jumped();
-    if (event.paused) {
-        if (phase_ == Phase::Repeating) {
-            // The host took the pause back after the engine had made it: the pass goes on.
-            channel.play(false);
-            setPhase(Phase::FadingIn);
-            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); },
-                        audio::RampEnd::Hold, 0);
-            return;
-        }
-        if (phase_ == Phase::PausingOut) {
-            pauseAtStart_ = false;
-            state.setPausePosition(channel.getPosition());
-            stopDisplay(parts_);
-            setPhase(Phase::Paused);
-        }
-        return;
-    }
-    if (phase_ == Phase::Repeating || phase_ == Phase::FinalStopping) {
-        setPhase(Phase::FadingIn);
-        ramp_.follow(event.id, [this] { rampDone(); });
-    }
-}
-
-void Transport::rowEnded() {
-    switch (phase_) {
-        case Phase::FadingIn:
-        case Phase::Playing:
-            // The end of the stream ended the last pass.
-            ramp_.drop();
-            finalSlider_ = sliderAfterLastPass(parts_.state);
-            finishFinalStop();
-            return;
-        case Phase::Repeating:
-        case Phase::FinalStopping:
-            finishFinalStop();
-            return;
-        default:
-            return;
-    }
-}
-
-// ---- from outside the player ------------------------------------------------------------
-
-void Transport::stopForGeneralPlayer() {
-    PlayerState& state = parts_.state;
-    cancelPending();
-    state.setPlayFace(PlayFace::Play);
-    parts_.showChannel().stop();
-    parts_.showChannel().setVolume(0);  // the next start fades in like every other
-    state.setPausePosition(0);
-    parts_.panel.stopButton()->setEnabled(false);
-    parts_.panel.hostModeButton()->setEnabled(false);
-    state.setPositionText(QStringLiteral("00:00"));
-    stopDisplay(parts_);
-    setPhase(Phase::Stopped);
-}
-
-void Transport::silenceForReset() {
-    cancelPending();
-    audio::AudioChannel& channel = parts_.showChannel();
-    const int from = channel.heardLevel();
-    if (channel.playing() && from > 0) {
-        // A short ramp the UI thread waits for: tens of milliseconds, no cut.
-        channel.ramp(audio::RampOrder{-1, 0, std::max(1, kResetRampMs / from),
-                                      audio::RampEnd::Stop, 0});
-        QElapsedTimer clock;
-        clock.start();
-        while (channel.heardLevel() > 0 && clock.elapsed() < kResetRampMs + 20) {
-            QThread::msleep(2);
-        }
-        QThread::msleep(10);  // the engine's last period of the ramp
-    }
-    channel.stop();
-    setPhase(Phase::Stopped);
-}
-
-void Transport::cancelPending() {
-    ramp_.cancel();
-    opener_.cancel();
-    if (pendingHandle_ != 0) {
-        audio::Backend::instance().freeStream(pendingHandle_);
-        pendingHandle_ = 0;
-    }
-    pendingRow_ = 0;
-    pendingRestart_ = false;
-    pauseAtStart_ = false;
-}
-
-// ---- opening and starting ---------------------------------------------------------------
-
 void Transport::openRow(int row, StartKind kind) {
-    openingRow_ = row;
-    openingChosen_ = kind == StartKind::Chosen;
+    opening_.row = row;
+    opening_.chosen = kind == StartKind::Chosen;
     const QString path = parts_.loader.RowFilePath(QString::number(row));
     opener_.open(ui::fileSystemPath(path), [this, row, kind, path](OpenedSong song) {
         songOpened(row, kind, std::move(song), path);
@@ -571,11 +522,9 @@ void Transport::openRow(int row, StartKind kind) {
 void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QString& path) {
     PlayerState& state = parts_.state;
     if (song.handle == 0) {
-        if (phase_ == Phase::FadingIn && !ramp_.running()) {
-            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); });
-        }
-        if (kind == StartKind::Chosen && !faceClickedSinceChoice_) {
-            state.setHostFace(faceBeforeChoice_);
+        handle(Event::SongRefused);
+        if (kind == StartKind::Chosen && !opening_.faceClicked) {
+            state.setHostFace(opening_.faceBefore);
         }
         refuseSong(song.why, path);  // what was playing goes on untouched
         return;
@@ -584,80 +533,64 @@ void Transport::songOpened(int row, StartKind kind, OpenedSong song, const QStri
         state.setPausePosition(0);
         state.setPassesDone(0);
     }
-    switch (phase_) {
-        case Phase::FadingIn:
-        case Phase::Playing:
-        case Phase::PausingOut:
-        case Phase::StoppingOut:
-        case Phase::Switching:
-        case Phase::Repeating:
-        case Phase::FinalStopping:
-            // The row that sounds fades out first; a fade-out under way just goes on.
-            if (pendingHandle_ != 0) {
-                audio::Backend::instance().freeStream(pendingHandle_);
-            }
-            pendingHandle_ = song.handle;
-            pendingRow_ = row;
-            pendingRestart_ = false;
-            pauseAtStart_ = false;
-            state.setPlayFace(PlayFace::Play);
-            if (phase_ == Phase::FadingIn || phase_ == Phase::Playing ||
-                phase_ == Phase::Repeating || phase_ == Phase::FinalStopping) {
-                // A pass's fade-out under way goes on as the switch's.
-                fadeOutThen(Phase::Switching);
-            } else {
-                setPhase(Phase::Switching);
-                if (!ramp_.running()) {
-                    rampDone();
-                }
-            }
-            return;
-        default:
-            break;
+    EventData data;
+    data.row = row;
+    data.kind = kind;
+    data.handle = song.handle;
+    handle(Event::SongOpened, data);
+}
+
+void Transport::fadeOutToSwitch(const EventData& data) {
+    // The row that sounds fades out first; a fade-out under way just goes on.
+    if (switchHandle_ != 0) {
+        audio::Backend::instance().freeStream(switchHandle_);
     }
-    parts_.showChannel().adopt(song.handle);
-    loadedRow_ = row;
-    state.setCurrentRow(QString::number(row));
-    parts_.showChannel().setVolume(0);
-    parts_.loader.LoadRowSettings(row);
-    startLoaded(kind);
+    switchHandle_ = data.handle;
+    switchRow_ = data.row;
+    restartAfterStop_ = false;
+    pausingAtStart_ = false;
+    parts_.state.setPlayFace(PlayFace::Play);
 }
 
 void Transport::startLoaded(StartKind kind) {
     PlayerState& state = parts_.state;
     PlayerPanel& panel = parts_.panel;
     audio::AudioChannel& channel = parts_.showChannel();
-    pendingRestart_ = false;
-    pauseAtStart_ = false;
+    restartAfterStop_ = false;
+    pausingAtStart_ = false;
     state.setPlayFace(PlayFace::Pause);
-    panel.stopButton()->setEnabled(true);
-    panel.hostModeButton()->setEnabled(true);
+    state.setCanStop(true);
+    state.setCanHostMode(true);
     if (kind == StartKind::Fresh) {
         // A resume keeps the music where the host left it; a chosen row or a restart had
         // its face set when it was decided.
         state.setHostFace(HostFace::Off);
     }
-    panel.progressSlider()->setMaximum(
-        static_cast<int>(channel.getLength() / audio::BYTES_PER_SECOND));
+    panel.showSongLength(static_cast<int>(channel.getLength() / audio::BYTES_PER_SECOND));
     // Every start is a fade-in from silence, whatever a spin edit set while it stood.
     channel.setVolume(0);
     channel.setPassesDone(state.passesDone());
     sendPlan();
     channel.play(true);
-    ui::Grid& grid = *panel.grid();
-    const int gridRow = grid.currentGridRow();
-    if (gridRow >= 1) {
-        grid.setCellBackground(gridRow, kColumnNumber, gridRow, kColumnSong,
-                               ui::colourFromBgr(ROW_PLAYED_COLOUR));
-    }
+    panel.markCurrentRowPlayed();
     const std::int64_t start = StartBytes(state.startText());
     channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
     setPhase(Phase::FadingIn);
-    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { rampDone(); },
+    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { handle(Event::RampDone); },
                 audio::RampEnd::Hold, 0);
-    panel.loopTimer()->start(kLoopPeriodMs);
-    panel.progressTimer()->start(kProgressPeriodMs);
-    panel.spectrumTimer()->start(kSpectrumPeriodMs);
+    panel.startClocks();
+}
+
+void Transport::jumpAndFadeIn(std::int64_t place) {
+    // The jump is heard as a fade-in; a pass change under way is called off.
+    audio::AudioChannel& channel = parts_.showChannel();
+    restartAfterStop_ = false;
+    channel.setVolume(0);
+    channel.setPosition(place);
+    channel.play(false);  // a stream that had run out plays again from there
+    setPhase(Phase::FadingIn);
+    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { handle(Event::RampDone); },
+                audio::RampEnd::Hold, 0);
 }
 
 // ---- the ends of the fades --------------------------------------------------------------
@@ -665,46 +598,21 @@ void Transport::startLoaded(StartKind kind) {
 void Transport::fadeOutThen(Phase phase) {
     setPhase(phase);
     // The engine pauses or stops the stream at the frame the fade reaches silence.
-    ramp_.start(0, fadeOutPace(), [this] { rampDone(); },
+    ramp_.start(0, fadeOutPace(), [this] { handle(Event::RampDone); },
                 phase == Phase::PausingOut ? audio::RampEnd::Pause : audio::RampEnd::Stop);
 }
 
-void Transport::rampDone() {
-    switch (phase_) {
-        case Phase::FadingIn:
-            setPhase(Phase::Playing);
-            return;
-        case Phase::PausingOut:
-            finishPause();
-            return;
-        case Phase::StoppingOut:
-            parts_.showChannel().stop();
-            finishStop();
-            return;
-        case Phase::Switching:
-            finishSwitch();
-            return;
-        case Phase::Repeating:
-        case Phase::FinalStopping:
-            // The engine's news of the pass did not come: the stream has stopped.
-            finishFinalStop();
-            return;
-        default:
-            return;
-    }
-}
-
-void Transport::finishPause() {
+void Transport::landPause() {
     PlayerState& state = parts_.state;
     audio::AudioChannel& channel = parts_.showChannel();
     channel.pause();
-    if (std::exchange(pauseAtStart_, false)) {
+    if (std::exchange(pausingAtStart_, false)) {
         channel.setPosition(StartBytes(state.startText()));
         state.setPassesDone(state.passesDone() + 1);
         emit jumped();
     }
     state.setPausePosition(channel.getPosition());
-    stopDisplay(parts_);
+    parts_.panel.stopDisplay();
     setPhase(Phase::Paused);
 }
 
@@ -712,53 +620,45 @@ void Transport::finishStop() {
     PlayerState& state = parts_.state;
     state.setPlayFace(PlayFace::Play);
     state.setPausePosition(0);
-    parts_.panel.stopButton()->setEnabled(false);
-    parts_.panel.hostModeButton()->setEnabled(false);
+    state.setCanStop(false);
+    parts_.state.setCanHostMode(false);
     state.setPositionText(QStringLiteral("00:00"));
-    stopDisplay(parts_);
+    parts_.panel.stopDisplay();
     setPhase(Phase::Stopped);
-    if (std::exchange(pendingRestart_, false)) {
+    if (std::exchange(restartAfterStop_, false)) {
         startCurrentRow(StartKind::Restart);
     }
 }
 
-void Transport::finishSwitch() {
+void Transport::startPending() {
     PlayerState& state = parts_.state;
     audio::AudioChannel& channel = parts_.showChannel();
-    if (pendingHandle_ == 0) {
+    if (switchHandle_ == 0) {
         channel.stop();
         setPhase(Phase::Stopped);
         return;
     }
-    channel.adopt(std::exchange(pendingHandle_, 0));
-    loadedRow_ = std::exchange(pendingRow_, 0);
+    channel.adopt(std::exchange(switchHandle_, 0));
+    loadedRow_ = std::exchange(switchRow_, 0);
     state.setCurrentRow(QString::number(loadedRow_));
     channel.setVolume(0);
     parts_.loader.LoadRowSettings(loadedRow_);
     startLoaded(StartKind::Chosen);
 }
 
-void Transport::finishFinalStop() {
+void Transport::endRow() {
     PlayerState& state = parts_.state;
-    parts_.panel.loopTimer()->stop();
     parts_.showChannel().stop();
-    stopDisplay(parts_);
+    parts_.panel.stopClocks();
     state.setPassesDone(0);
     state.setPlayFace(PlayFace::Play);
     if (finalSlider_ == SliderAfterStop::Reset) {
-        parts_.panel.progressSlider()->setValue(0);
+        parts_.panel.rewindProgress();
     }
     setPhase(Phase::Ended);
-    if (std::exchange(pendingRestart_, false)) {
+    if (std::exchange(restartAfterStop_, false)) {
         startCurrentRow(StartKind::Restart);
     }
-}
-
-void Transport::ClearColouring() {
-    ui::Grid& grid = *parts_.panel.grid();
-    const int last = grid.gridRowCount() - 1;
-    grid.setCellBackground(1, 1, last, grid.columnCount() - 1, ui::colourFromBgr(0xFFFFFF));
-    grid.setCellBackground(1, kColumnNumber, last, kColumnNumber, grid.fixedCellColour());
 }
 
 }  // namespace ovax::player

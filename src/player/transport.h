@@ -5,8 +5,8 @@
 // The transport is one state machine on the UI thread and decides what the host's actions
 // do. Keys, buttons, the desktop's media controls and the slider send it events; the audio
 // engine carries the timing out (every ramp, frame by frame, and the row's passes) and
-// tells it what happened; what each event does in each phase is the table in transport.cpp
-// (and, in the host's words, in the manual). At most one ramp runs at a time, every ramp
+// tells it what happened; what each event does in each phase is the table in
+// transport_table.cpp, which handle() carries out (the manual's table has its words). At most one ramp runs at a time, every ramp
 // starts from the level sounding, and no handler waits for a fade.
 
 #include <QObject>
@@ -17,24 +17,12 @@
 #include "player/player_panel.h"
 #include "player/player_parts.h"
 #include "player/song_opener.h"
+#include "player/transport_table.h"
 #include "player/volume_ramp.h"
 #include "audio/live_timing.h"
 
 namespace ovax::player {
 
-enum class Phase {
-    Stopped,        // loaded or stopped: silent, the stream stands
-    Paused,         // silent, the stream stands at PausePosition
-    Ended,          // after the last pass of a row
-    FadingIn,       // playing, the volume rising to its target
-    Playing,        // playing at the song (or host) volume
-    PausingOut,     // fading out, then paused
-    StoppingOut,    // fading out, then stopped
-    Switching,      // fading out the row that plays, then starting the chosen one
-    Repeating,      // fading out at the end of a pass, then the next pass from the start point
-    FinalStopping,  // fading out after the last pass, then ended
-};
-const char* phaseName(Phase phase);
 
 // How the final stop leaves the progress slider.
 enum class SliderAfterStop { Reset, Keep };
@@ -47,8 +35,8 @@ public:
     // The host's actions.
     void PlayPause();       // 播放暂停按钮 or Space
     void Stop();            // 停止按钮 or Esc
-    void ChooseRow();       // a double click on 高级表格1 (or Enter): the grid's current row
-    void ClearColouring();  // 清除格式按钮
+    // A double click on 高级表格1 (or Enter, or the desktop's Next): a row with a song.
+    void ChooseRow(int row);
     void toggleHostMode();  // 主持模式按钮 or H
     // The slider let go, or a seek from the desktop: a place in the stream, in bytes.
     void seekTo(std::int64_t bytes);
@@ -77,7 +65,7 @@ public:
     // Nothing under way: no ramp runs, the engine ends no pass and no song is being opened.
     bool idle() const {
         return !ramp_.running() && !opener_.busy() && phase_ != Phase::Repeating &&
-               phase_ != Phase::FinalStopping && !(phase_ == Phase::PausingOut && pauseAtStart_);
+               phase_ != Phase::FinalStopping && !(phase_ == Phase::PausingOut && pausingAtStart_);
     }
     // "当前文件不存在，请检查播放列表。"
     void missingFileWarning();
@@ -100,46 +88,63 @@ private:
     // Restart: the current row again once a fade-out has ended. Chosen and Restart set the
     // host-mode face when they are decided, not when they start.
     enum class StartKind { Fresh, Resume, Chosen, Restart };
-    void startCurrentRow(StartKind kind);
+    // What an event brings with it.
+    struct EventData {
+        std::int64_t place = 0;                     // Seek: where, in bytes
+        const audio::StreamEvent* news = nullptr;   // the engine's events
+        int row = 0;                                // SongOpened: the row ...
+        StartKind kind = StartKind::Fresh;          // ... why it was opened ...
+        std::uint32_t handle = 0;                   // ... and its stream
+    };
+    // The one place that reads the table: the step of the phase and the event, carried out.
+    void handle(Event event, const EventData& data);
+    void handle(Event event);
+
     void setPhase(Phase phase);
+    void startCurrentRow(StartKind kind);
     // Opens row's song off the UI thread and then starts it (or switches to it).
     void openRow(int row, StartKind kind);
     void songOpened(int row, StartKind kind, OpenedSong song, const QString& path);
-    // What the engine tells of the show channel's stream.
     void engineEvent(quint32 handle, const audio::StreamEvent& event);
-    void passEnding(bool last);
-    void passChanged(const audio::StreamEvent& event);
-    void rowEnded();
-    void startLoaded(StartKind kind);
-    void fadeOutThen(Phase phase);
-    void rampDone();
-    void finishPause();
-    void finishStop();
-    void finishSwitch();
-    void finishFinalStop();
     void refuseSong(const QString& why, const QString& path);
     void cancelPending();
+    void countPass(const EventData& data);
+
+    // The steps that take more than a line.
+    void startLoaded(StartKind kind);
+    void fadeOutThen(Phase phase);
+    void jumpAndFadeIn(std::int64_t place);
+    void fadeOutToSwitch(const EventData& data);
+    void landPause();
+    void finishStop();
+    void startPending();
+    void endRow();
 
     PlayerParts& parts_;
     VolumeRamp ramp_;
     SongOpener opener_;
     Phase phase_ = Phase::Stopped;
-    int loadedRow_ = 0;         // the row whose song the show channel holds
-    int pendingRow_ = 0;        // Switching: the row to start
-    std::uint32_t pendingHandle_ = 0;  // Switching: its stream, opened already
-    bool pendingRestart_ = false;      // Switching: start the current row again
-    bool pauseAtStart_ = false;   // PausingOut after a pass ended: stand at the start point
-    int openingRow_ = 0;          // the row whose song the opener is opening
-    bool openingChosen_ = false;  // ... because the host chose it
-    // A choice is a fresh start: the host-mode face turns Off when the row is chosen. Should
-    // the song be refused, the face the row before had comes back, unless the host has
-    // clicked host mode meanwhile.
-    HostFace faceBeforeChoice_ = HostFace::Off;
-    bool faceClickedSinceChoice_ = false;
-    SliderAfterStop finalSlider_ = SliderAfterStop::Reset;
-};
+    int loadedRow_ = 0;  // the row whose song the show channel holds
 
-// Stops the progress and spectrum timers and blanks the spectrum.
-void stopDisplay(PlayerParts& parts);
+    // Side fields, by the phase that needs them.
+    // Switching: the chosen row, and its stream, opened already (0: none).
+    int switchRow_ = 0;
+    std::uint32_t switchHandle_ = 0;
+    // StoppingOut (and FinalStopping): Play was pressed, the row starts again at the end.
+    bool restartAfterStop_ = false;
+    // PausingOut after a pass ended: the pause stands at the next pass's start point.
+    bool pausingAtStart_ = false;
+    // FinalStopping: how the final stop leaves the slider.
+    SliderAfterStop finalSlider_ = SliderAfterStop::Reset;
+    // While a song opens: its row, and whether the host chose it. A choice is a fresh start:
+    // the host-mode face turns Off when the row is chosen. Should the song be refused, the
+    // face the row before had comes back, unless the host has clicked host mode meanwhile.
+    struct Opening {
+        int row = 0;
+        bool chosen = false;
+        HostFace faceBefore = HostFace::Off;
+        bool faceClicked = false;
+    } opening_;
+};
 
 }  // namespace ovax::player

@@ -27,6 +27,7 @@
 #include "player/live_control.h"
 #include "player/player_box.h"
 #include "player/player_controller.h"
+#include "player/player_state.h"
 #include "player/player_panel.h"
 #include "player/prelisten.h"
 #include "shell/general_side.h"
@@ -296,7 +297,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             panel_->stopButton()->setToolTip(texts::kStopTip);
         } else if (watched == panel_->hostModeButton()) {
             panel_->hostModeButton()->setToolTip(texts::kHostTipBefore +
-                                                 panel_->info()->hostVolumeEdit()->text() +
+                                                 player_->state().text(
+                                                     player::PlayerState::Field::HostVolume) +
                                                  texts::kHostTipAfter);
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == bottomText_) {

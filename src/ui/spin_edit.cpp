@@ -11,6 +11,7 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setKeyboardTracking(true);
     // Not WheelFocus: a wheel turned over the edit must not take the focus (and the step).
     setFocusPolicy(Qt::StrongFocus);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textChanged);
 }
 
 QString SpinEdit::text() const {

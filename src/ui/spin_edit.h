@@ -23,6 +23,8 @@ public:
 
 signals:
     void spinPressed(int direction);
+    // The text changed, typed by the host or set.
+    void textChanged(const QString& text);
 
 protected:
     StepEnabled stepEnabled() const override;

@@ -169,7 +169,16 @@ TEST_F(PlayerBoxesTest, TheKeyboardIsTheGridsAgainOnceABoxHasClosed) {
         {"missing file, its window closed, Space", missingRow, missing,
          [](QMessageBox* box) { box->close(); }, Qt::Key_Space},
         {"missing file, Enter on the box, Space", missingRow, missing,
-         [](QMessageBox*) { EXPECT_TRUE(userKey(Qt::Key_Return)); }, Qt::Key_Space},
+         [](QMessageBox* box) {
+             // A key the window manager gave elsewhere while it raised the box is pressed
+             // again, as a user would.
+             const QPointer<QMessageBox> open(box);
+             for (int attempt = 0; attempt < 5 && open && open->isVisible(); ++attempt) {
+                 EXPECT_TRUE(userKey(Qt::Key_Return));
+                 QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1000);
+             }
+         },
+         Qt::Key_Space},
         {"a file that does not play, OK clicked, Space", [this] { clickRow(4, 2); },
          QStringLiteral("无法播放这首歌曲"), clickButton(), Qt::Key_Space},
         {"open while playing, 继续播放 clicked, Space",

@@ -42,7 +42,7 @@ TEST_F(ProgressTest, TickMovesTheSliderAndThePositionLabel) {
     EXPECT_EQ(panel_->info()->positionLabel()->text(), "00:02");
     // And the timer does it by itself.
     slider().setValue(0);
-    panel_->info()->positionLabel()->setText("--");
+    state().setPositionText("--");
     // (Nothing plays meanwhile: the position stands.)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return panel_->info()->positionLabel()->text() == "00:02"; }, 1500));

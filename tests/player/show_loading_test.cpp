@@ -265,8 +265,8 @@ TEST_F(ShowLoadingTest, ResetPlayerEmptiesThePlayerAndLeavesTheRest) {
     state.setPausePosition(177780);
     state.setPlayFace(PlayFace::Pause);
     state.setHostFace(HostFace::On);
-    panel_.stopButton()->setEnabled(true);
-    panel_.hostModeButton()->setEnabled(true);
+    state.setCanStop(true);
+    state.setCanHostMode(true);
     panel_.progressSlider()->setRange(0, 100);
     panel_.progressSlider()->setValue(40);
     panel_.loopTimer()->start(100);

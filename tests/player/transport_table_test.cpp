@@ -112,7 +112,7 @@ protected:
             case Phase::Switching:
                 start(1);
                 panel_->grid()->setCurrentGridCell(2, 1);
-                transport().ChooseRow();
+                transport().ChooseRow(2);
                 waitFor([&] { return transport().phase() == Phase::Switching; });
                 break;
             case Phase::Repeating:
