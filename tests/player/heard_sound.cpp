@@ -24,8 +24,9 @@ DevicePump::DevicePump(audio::ManualSink& sink) : sink_(sink) {
             const std::vector<std::int16_t> pcm = sink_.pull(kPeriod);
             {
                 std::lock_guard lock(mutex_);
-                for (std::size_t i = 0; i < pcm.size(); i += 2) {
+                for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
                     pending_.push_back(pcm[i]);
+                    pendingRight_.push_back(pcm[i + 1]);
                 }
             }
             next += period;
@@ -40,11 +41,59 @@ DevicePump::~DevicePump() {
     sink_.setRealTime(-1);
 }
 
-std::vector<std::int16_t> DevicePump::take() {
+std::vector<std::int16_t> DevicePump::take(std::vector<std::int16_t>* right) {
     std::lock_guard lock(mutex_);
     std::vector<std::int16_t> out;
     out.swap(pending_);
+    if (right != nullptr) {
+        right->swap(pendingRight_);
+    }
+    pendingRight_.clear();
     return out;
+}
+
+std::string Chirp::expression() {
+    // The phase of a linear chirp: 2 pi (f0 t + k t^2 / 2).
+    std::ostringstream text;
+    text << "0.5*sin(2*PI*(" << kStartHz << "*t+" << kHzPerSecond / 2 << "*t*t))";
+    return text.str();
+}
+
+double Chirp::placeHeard(const std::vector<std::int16_t>& samples, int window) {
+    if (window <= 0 || samples.size() < static_cast<std::size_t>(window)) {
+        return -1;
+    }
+    // Sign changes past a small threshold (a fade's quiet end still counts, silence not).
+    constexpr int kQuiet = 200;
+    const std::size_t begin = samples.size() - static_cast<std::size_t>(window);
+    int sign = 0;
+    int crossings = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (std::size_t i = begin; i < samples.size(); ++i) {
+        const int s = samples[i] > kQuiet ? 1 : samples[i] < -kQuiet ? -1 : 0;
+        if (s == 0) {
+            continue;
+        }
+        if (sign != 0 && s != sign) {
+            if (crossings == 0) {
+                first = i;
+            }
+            last = i;
+            ++crossings;
+        }
+        sign = s;
+    }
+    if (crossings < 4) {
+        return -1;
+    }
+    // Half periods between the first and the last crossing: the mean frequency over them,
+    // which is the frequency at their middle.
+    const double seconds = static_cast<double>(last - first) / kRate;
+    const double hz = (crossings - 1) / (2.0 * seconds);
+    const double middle = (static_cast<double>(first + last) / 2.0 -
+                           static_cast<double>(samples.size())) / kRate;  // before the end
+    return (hz - Chirp::kStartHz) / Chirp::kHzPerSecond - middle;
 }
 
 HeardSound::HeardSound(std::vector<double> tones, double fullAmplitude)

@@ -22,15 +22,29 @@ public:
     static constexpr int kPeriod = 1024;
     explicit DevicePump(audio::ManualSink& sink);
     ~DevicePump();
-    // Left-channel samples rendered since the last take.
-    std::vector<std::int16_t> take();
+    // Left-channel samples rendered since the last take; the right channel's into right.
+    std::vector<std::int16_t> take(std::vector<std::int16_t>* right = nullptr);
 
 private:
     audio::ManualSink& sink_;
     std::atomic<bool> running_{true};
     std::mutex mutex_;
     std::vector<std::int16_t> pending_;
+    std::vector<std::int16_t> pendingRight_;
     std::thread thread_;
+};
+
+// A song's place told by its sound: the right channel of a placed song is a chirp whose
+// frequency rises kChirpStartHz + kChirpHzPerSecond * t, so the frequency heard names the
+// second of the song.
+struct Chirp {
+    static constexpr double kStartHz = 200;
+    static constexpr double kHzPerSecond = 500;
+    // The ffmpeg aevalsrc expression of the chirp, at half scale.
+    static std::string expression();
+    // The place in seconds heard over the last window frames of samples (of one channel),
+    // from its zero crossings; negative when too little sounds there to tell.
+    static double placeHeard(const std::vector<std::int16_t>& samples, int window);
 };
 
 class HeardSound {

@@ -131,10 +131,11 @@ protected:
 
     static bool makeTone(const QString& path, const Song& song) {
         // Half scale, with a short fade at the very end: a song that ends by itself ends
-        // in silence, as real songs do.
+        // in silence, as real songs do. The left channel's tone tells the song, the right
+        // channel's chirp the place in it.
         const QString wave = QStringLiteral("0.5*sin(2*PI*%1*t)").arg(song.hz);
-        const QString source = QStringLiteral("aevalsrc=%1|%1:s=44100:d=%2,afade=t=out:st=%3:d=0.1")
-                                   .arg(wave)
+        const QString source = QStringLiteral("aevalsrc=%1|%2:s=44100:d=%3,afade=t=out:st=%4:d=0.1")
+                                   .arg(wave, QString::fromStdString(testing::Chirp::expression()))
                                    .arg(song.seconds)
                                    .arg(song.seconds - 0.1);
         const QString command =
@@ -241,11 +242,19 @@ protected:
     // --- what was heard -----------------------------------------------------------------
     // Feeds what the device rendered to the judge; the first click is kept.
     void listen() {
-        const std::string click = heard_.add(pump_->take());
+        std::vector<std::int16_t> right;
+        const std::string click = heard_.add(pump_->take(&right));
         if (!click.empty() && firstClick_.empty()) {
             firstClick_ = click;
         }
+        recentRight_.insert(recentRight_.end(), right.begin(), right.end());
+        constexpr std::size_t kKept = 8192;
+        if (recentRight_.size() > kKept) {
+            recentRight_.erase(recentRight_.begin(),
+                               recentRight_.end() - static_cast<std::ptrdiff_t>(kKept));
+        }
     }
+    std::vector<std::int16_t> recentRight_;  // the chirps heard last
     // Waits until nothing changes (no fade-in running, no pass change) for long enough
     // that the last window of sound shows the settled state, then judges it.
     std::string settleAndJudge();
@@ -485,18 +494,29 @@ std::string RehearsalTest::judgeSettled() {
         model_.pausedAt = channel.getPosition();
         model_.pausedPasses = state().passesDone();
     }
-    if (playing && model_.checkResume) {
-        model_.checkResume = false;
-        const std::int64_t now = channel.getPosition();
-        if (state().passesDone() == model_.pausedPasses &&
-            now < model_.pausedAt - static_cast<std::int64_t>(0.2 * 176400)) {
-            problem << "resumed at byte " << now << ", paused at " << model_.pausedAt << "; ";
-        }
-    }
     // The song's end: the stream has run out (or is in its last tenth of a second).
     const std::int64_t length = channel.getLength();
     const bool atEnd = !channel.valid() ||
                        channel.getPosition() >= length - static_cast<std::int64_t>(0.15 * 176400);
+    // Where in the song the music is, as heard.
+    const double place = testing::Chirp::placeHeard(recentRight_, kLevelWindow);
+    const double shown = channel.getPosition() / 176400.0;
+    if (playing && model_.checkResume) {
+        model_.checkResume = false;
+        const double pausedAt = model_.pausedAt / 176400.0;
+        if (state().passesDone() == model_.pausedPasses && !atEnd && place < pausedAt - 0.2) {
+            problem << "resumed at second " << place << " of the song as heard, paused at "
+                    << pausedAt << "; ";
+        }
+    }
+    if (playing && row >= 1 && !atEnd && state().songVolume() >= 5) {
+        if (place < 0) {
+            problem << "row " << row << " plays, no place in its song is heard; ";
+        } else if (std::abs(place - shown) > 0.15) {
+            problem << "second " << place << " of the song is heard, the player is at " << shown
+                    << "; ";
+        }
+    }
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const bool current = playing && static_cast<int>(k) == row - 1;
         if (!current && levels[k] > 1.0) {

@@ -1,7 +1,8 @@
 // The transport's table, judged on the sound: the player is put into each of its phases
 // and sent each host action; what comes out of the device must be the row the host meant,
 // at the place meant, without a level that rises and falls again within the action and
-// without a cut. Row 1 and row 2 are tones of their own, so the sound tells the row.
+// without a cut. Row 1 and row 2 are tones of their own on the left, so the sound tells the
+// row; on the right both carry the same chirp, so the sound tells the place in the song.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,11 +52,20 @@ const char* actName(Act act) {
     return "?";
 }
 
+// Where in the song the row is heard once the action has landed.
+enum class Place {
+    None,        // silence
+    FromStart,   // from its start point
+    FromBefore,  // on from where it was (no restart)
+    FromSeek,    // from the place the seek asked for
+};
+constexpr double kSeekSeconds = 1.5;  // where the seek of act() goes
+
 // What the host should hear once the action has landed.
 struct Outcome {
     int row;          // 0 = silence, else the row heard
     bool hostLevel;   // at the host volume rather than the song volume
-    bool samePlace;   // the song goes on from where it was heard (no restart)
+    Place place;
 };
 
 class TransportTableTest : public LivePlayerTest {
@@ -67,7 +77,7 @@ protected:
     }
     static std::string tone(double hz) {
         const std::string wave = "0.5*sin(2*PI*" + std::to_string(static_cast<int>(hz)) + "*t)";
-        return "aevalsrc=" + wave + "|" + wave + ":s=44100:d=4";
+        return "aevalsrc=" + wave + "|" + testing::Chirp::expression() + ":s=44100:d=4";
     }
     Transport& transport() { return controller_->transport(); }
 
@@ -152,7 +162,7 @@ protected:
                 controller_->live().toggleHostMode();
                 return;
             case Act::Seek:
-                controller_->live().seekTo(100'000);  // a tenth of a second into the song
+                controller_->live().seekTo(kSeekSeconds * 1e6);
                 return;
         }
     }
@@ -216,11 +226,14 @@ struct Cell {
     Outcome expected;
 };
 
-const Outcome silence{0, false, false};
-const Outcome rowOne{1, false, false};
-const Outcome rowOneOn{1, false, true};
-const Outcome rowTwo{2, false, false};
-const Outcome rowOneLow{1, true, true};
+const Outcome silence{0, false, Place::None};
+const Outcome rowOne{1, false, Place::FromStart};
+const Outcome rowOneOn{1, false, Place::FromBefore};
+const Outcome rowOneSought{1, false, Place::FromSeek};
+const Outcome rowTwo{2, false, Place::FromStart};
+const Outcome rowTwoLow{2, true, Place::FromStart};
+const Outcome rowOneLow{1, true, Place::FromBefore};
+const Outcome rowOneAgainLow{1, true, Place::FromStart};
 
 const Cell kCells[] = {
     {Phase::Stopped, Act::PlayPause, rowOne},
@@ -229,12 +242,12 @@ const Cell kCells[] = {
     {Phase::Playing, Act::Stop, silence},
     {Phase::Playing, Act::ChooseTwo, rowTwo},
     {Phase::Playing, Act::HostMode, rowOneLow},
-    {Phase::Playing, Act::Seek, rowOne},
+    {Phase::Playing, Act::Seek, rowOneSought},
     {Phase::FadingIn, Act::PlayPause, silence},
     {Phase::FadingIn, Act::Stop, silence},
     {Phase::FadingIn, Act::ChooseTwo, rowTwo},
     {Phase::FadingIn, Act::HostMode, rowOneLow},
-    {Phase::FadingIn, Act::Seek, rowOne},
+    {Phase::FadingIn, Act::Seek, rowOneSought},
     {Phase::Paused, Act::PlayPause, rowOneOn},
     {Phase::Paused, Act::Stop, silence},
     {Phase::Paused, Act::ChooseTwo, rowTwo},
@@ -254,13 +267,22 @@ const Cell kCells[] = {
     {Phase::Repeating, Act::PlayPause, silence},
     {Phase::Repeating, Act::Stop, silence},
     {Phase::Repeating, Act::ChooseTwo, rowTwo},
-    {Phase::Repeating, Act::Seek, rowOne},
+    {Phase::Repeating, Act::Seek, rowOneSought},
     {Phase::FinalStopping, Act::PlayPause, silence},
     {Phase::FinalStopping, Act::Stop, silence},
     {Phase::FinalStopping, Act::ChooseTwo, rowTwo},
-    {Phase::FinalStopping, Act::Seek, rowOne},
+    {Phase::FinalStopping, Act::Seek, rowOneSought},
     {Phase::Ended, Act::PlayPause, rowOne},
     {Phase::Ended, Act::ChooseTwo, rowTwo},
+    // Host mode where no fade-in runs: the face turns, the next fade-in aims at it.
+    {Phase::Stopped, Act::HostMode, silence},
+    {Phase::Paused, Act::HostMode, silence},
+    {Phase::PausingOut, Act::HostMode, silence},
+    {Phase::StoppingOut, Act::HostMode, silence},
+    {Phase::Switching, Act::HostMode, rowTwoLow},
+    {Phase::Repeating, Act::HostMode, rowOneAgainLow},
+    {Phase::FinalStopping, Act::HostMode, silence},
+    {Phase::Ended, Act::HostMode, silence},
 };
 
 void PrintTo(const Cell& cell, std::ostream* out) {
@@ -292,14 +314,17 @@ TEST_P(TransportCellTest, IsHeardAsTheHostMeantIt) {
     openTable();
     auto pump = std::make_unique<DevicePump>(*sink_);
     ASSERT_TRUE(reach(c.phase)) << what << ": reached " << phaseName(transport().phase());
-    const std::int32_t before = channel().getPosition();
+    const double before = channel().getPosition() / 176'400.0;
     QTest::qWait(30);
     const std::vector<std::int16_t> lead = pump->take();  // judged: from the action on
+    QElapsedTimer sinceAction;
+    sinceAction.start();
     act(c.act);
     ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
-    const std::int32_t after = channel().getPosition();
     QTest::qWait(250);  // the device's buffer, and a settled stretch to judge
-    const Heard heard = judge(lead, pump->take());
+    std::vector<std::int16_t> right;
+    const Heard heard = judge(lead, pump->take(&right));
+    const double elapsed = sinceAction.elapsed() / 1000.0;
     pump.reset();
 
     ASSERT_GE(heard.levels.size(), 10u) << what;
@@ -317,9 +342,25 @@ TEST_P(TransportCellTest, IsHeardAsTheHostMeantIt) {
             EXPECT_LT(level, 1) << what << ": row " << row << " is heard";
         }
     }
-    if (c.expected.samePlace) {
-        // Where the song was, not back at its start point.
-        EXPECT_GE(after, before - playerSeconds(0.05)) << what;
+    // The place heard at the end: the chirp's second, no later than the song could have
+    // got to since then.
+    const double place = testing::Chirp::placeHeard(right, 2205);
+    constexpr double kSlack = 0.08;
+    switch (c.expected.place) {
+        case Place::None:
+            break;
+        case Place::FromStart:
+            EXPECT_GE(place, 0) << what << ": no place heard";
+            EXPECT_LE(place, elapsed + kSlack) << what << ": not from the start point";
+            break;
+        case Place::FromBefore:
+            EXPECT_GE(place, before - kSlack) << what << ": heard before where it was";
+            EXPECT_LE(place, before + elapsed + kSlack) << what;
+            break;
+        case Place::FromSeek:
+            EXPECT_GE(place, kSeekSeconds - kSlack) << what << ": not from the seek";
+            EXPECT_LE(place, kSeekSeconds + elapsed + kSlack) << what << ": not from the seek";
+            break;
     }
 }
 
