@@ -114,7 +114,7 @@ void PlayerDoubleClickToFirstFrame(benchmark::State& state) {
         for (auto _ : state) {
             QElapsedTimer clock;
             clock.start();
-            player.transport().ChooseRow();  // what the grid's double-click runs
+            player.transport().ChooseRow(row);  // what the grid's double-click runs
             // The song opens on a worker thread; its start comes back through the event loop.
             std::int64_t from = -1;
             while (from < 0 || !songStarted(*sink, channel, from)) {
