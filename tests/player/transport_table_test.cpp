@@ -71,20 +71,21 @@ struct Outcome {
 class TransportTableTest : public LivePlayerTest {
 protected:
     void SetUp() override {
-        one_ = makeSong("table-one.wav", tone(kToneOne));
-        two_ = makeSong("table-two.wav", tone(kToneTwo));
+        one_ = makeSong("table-one.wav", tone(kToneOne, 5));
+        two_ = makeSong("table-two.wav", tone(kToneTwo, 4));
         ASSERT_FALSE(one_.isEmpty() || two_.isEmpty()) << "ffmpeg could not make the songs";
     }
-    static std::string tone(double hz) {
+    static std::string tone(double hz, int seconds) {
         const std::string wave = "0.5*sin(2*PI*" + std::to_string(static_cast<int>(hz)) + "*t)";
-        return "aevalsrc=" + wave + "|" + testing::Chirp::expression() + ":s=44100:d=4";
+        return "aevalsrc=" + wave + "|" + testing::Chirp::expression() +
+               ":s=44100:d=" + std::to_string(seconds);
     }
     Transport& transport() { return controller_->transport(); }
 
-    // Row 1 loops twice with an end point at 3 s, so both pass ends can be reached by a jump
+    // Row 1 loops twice with an end point at 4 s, so both pass ends can be reached by a jump
     // into its last second; fades long enough to act inside them.
     void openTable() {
-        RowSpec one{one_, "2", "00:00", "00:03", "00:04", "300", "600", "20", "80"};
+        RowSpec one{one_, "2", "00:00", "00:04", "00:05", "300", "600", "20", "80"};
         RowSpec two{two_, "1", "00:00", "00:00", "00:04", "300", "600", "20", "80"};
         openShow({one, two});
     }
@@ -93,7 +94,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return transport().phase() == Phase::Playing; }));
     }
     // Straight into the last second, at full volume, behind the transport's back.
-    void intoLastSecond() { channel().setPosition(playerSeconds(2.2)); }
+    void intoLastSecond() { channel().setPosition(playerSeconds(3.2)); }
     bool reach(Phase phase) {
         switch (phase) {
             case Phase::Stopped:
@@ -483,7 +484,7 @@ TEST_F(TransportTableTest, ASongThatCannotPlayIsRefusedAndTheMusicGoesOn) {
                                      {folder, "不是普通文件"}};
     for (const Case& c : cases) {
         const std::string what = c.file.toStdString();
-        RowSpec one{one_, "1", "00:00", "00:00", "00:04", "100", "100", "20", "80"};
+        RowSpec one{one_, "1", "00:00", "00:00", "00:05", "100", "100", "20", "80"};
         RowSpec bad{c.file, "1", "00:00", "00:00", "00:04", "100", "100", "20", "80"};
         openShow({one, bad});
         auto pump = std::make_unique<DevicePump>(*sink_);
@@ -528,6 +529,7 @@ TEST_F(TransportTableTest, ActionsInARowEndAsTheHostMeantThem) {
         int row;            // heard at the song volume at the end; 0: silence
         bool nearStart;     // heard from the start point again (a new pass, a new row)
         bool quick = false;  // the next press 40 ms after the one before, not once it landed
+        double fromAtLeast = -1;  // the second of the song heard at the end, at least
     };
     const std::vector<Case> table = {
         // The chosen row is the current one once the switch is stopped: Play plays it.
@@ -541,6 +543,10 @@ TEST_F(TransportTableTest, ActionsInARowEndAsTheHostMeantThem) {
         // A start after a stop, called off by a second press; a resume paused again.
         {Phase::StoppingOut, {Act::PlayPause, Act::PlayPause}, 0, false},
         {Phase::PausingOut, {Act::PlayPause, Act::PlayPause}, 0, false},
+        // Paused at a pass change, then dragged elsewhere: the pause stands where the host
+        // put it, and the resume plays from there.
+        {Phase::Repeating, {Act::PlayPause, Act::Seek, Act::PlayPause}, 1, false, true,
+         kSeekSeconds},
     };
     for (const Case& c : table) {
         std::string what = phaseName(c.phase);
@@ -560,7 +566,8 @@ TEST_F(TransportTableTest, ActionsInARowEndAsTheHostMeantThem) {
         }
         ASSERT_TRUE(waitFor([&] { return transport().idle(); }, 4000)) << what;
         QTest::qWait(350);  // the device's buffer, and a settled stretch to judge
-        const Heard heard = judge({}, pump->take());
+        std::vector<std::int16_t> right;
+        const Heard heard = judge({}, pump->take(&right));
         const std::int32_t place = channel().getPosition();
         pump.reset();
         ASSERT_GE(heard.levels.size(), 5u) << what;
@@ -575,6 +582,10 @@ TEST_F(TransportTableTest, ActionsInARowEndAsTheHostMeantThem) {
         }
         if (c.nearStart) {
             EXPECT_LT(place, playerSeconds(1.5)) << what << ": not from the start point";
+        }
+        if (c.fromAtLeast >= 0) {
+            EXPECT_GE(testing::Chirp::placeHeard(right, 2205), c.fromAtLeast - 0.08)
+                << what << ": heard before the place asked for";
         }
         controller_->loader().ResetPlayer();
     }
