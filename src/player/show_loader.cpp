@@ -170,7 +170,9 @@ void ShowLoader::releaseShow() {
 }
 
 bool ShowLoader::followFileOnDisk(QString* why) {
-    if (storage::IdentityOf(showPath_).sameFileAs(heldFile_)) {
+    // Not only another file at the path: the same file written over in place (a copy onto
+    // it) or made read-only is read afresh too, before anything is played or written.
+    if (storage::IdentityOf(showPath_).untouchedSince(heldFile_)) {
         return true;
     }
     const std::vector<std::string> showFields(storage::SHOW_FIELDS.begin(),
@@ -215,7 +217,8 @@ bool ShowLoader::writeLiveSetting(int row, const std::string& field, const QStri
         tellChangesNotSaved(why);
         return false;
     }
-    if (readOnly_) {
+    // Made read-only since it was opened: the mode is asked before every write.
+    if (readOnly_ || !storage::MayWriteFile(showPath_)) {
         tellChangesNotSaved(QStringLiteral("节目文件是只读的"));
         return false;
     }
@@ -228,6 +231,7 @@ bool ShowLoader::writeLiveSetting(int row, const std::string& field, const QStri
         return false;
     }
     sessionChanges_[row].erase(field);
+    heldFile_ = engine().currentIdentity();  // our own write is no change by another program
     return true;
 }
 

@@ -61,7 +61,8 @@ public:
 
     // A live change of one of the five settings of row (from 1): written into the show when
     // the file at its path is still the one the player opened, or once the player has
-    // opened the file now there (another program replaced it); otherwise kept for this
+    // read the file now there afresh (another program replaced it or wrote over it), and
+    // only while the file may be written (its mode is asked each time); otherwise kept for this
     // session, and the first such change says once that changes will not be saved.
     // True when it reached the file.
     bool writeLiveSetting(int row, const std::string& field, const QString& text);
@@ -79,8 +80,8 @@ private:
     // After a successful open: what the player now holds.
     void holdOpenedShow(const std::string& path);
     void releaseShow();
-    // When the file at the show's path is no longer the one held, opens the one there and
-    // shows its rows. False (with *why) when the show held cannot be kept in step with the
+    // When the file at the show's path is no longer the one held, or was written over or
+    // had its mode changed since, opens the one there afresh and shows its rows. False (with *why) when the show held cannot be kept in step with the
     // file: it stays as it was, and nothing more is written into it.
     bool followFileOnDisk(QString* why);
     // The grid's row texts from the show, leaving its current cell where it is.

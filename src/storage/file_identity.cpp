@@ -21,6 +21,7 @@ FileIdentity fromStat(const struct stat& info) {
     identity.inode = info.st_ino;
     identity.size = info.st_size;
     identity.mtimeNs = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    identity.ctimeNs = std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
     return identity;
 }
 

@@ -15,6 +15,7 @@ struct FileIdentity {
     ino_t inode = 0;
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;  // any change to the file or its mode (the system's counter)
 
     // The same file (device and inode), whatever was written into it.
     bool sameFileAs(const FileIdentity& other) const {
@@ -23,6 +24,11 @@ struct FileIdentity {
     // The same file with the same size and modification time.
     bool unchangedFrom(const FileIdentity& other) const {
         return sameFileAs(other) && size == other.size && mtimeNs == other.mtimeNs;
+    }
+    // ... and nothing else changed either: not its mode, not a write that kept the size and
+    // the modification time (a copy that sets the time back, a coarse clock).
+    bool untouchedSince(const FileIdentity& other) const {
+        return unchangedFrom(other) && ctimeNs == other.ctimeNs;
     }
 };
 

@@ -14,6 +14,7 @@
 #include "common/ordinary_user.h"
 #include "player/info_group.h"
 #include "player/live_harness.h"
+#include "player/show_fixture.h"
 #include "storage/file_identity.h"
 #include "storage/player_hold.h"
 #include "storage/table_engine.h"
@@ -143,6 +144,75 @@ TEST_F(PlayerDiskTest, AWriteProtectedShowPlaysAndSaysOnceThatChangesAreNotSaved
     EXPECT_EQ(info().loopCountEdit()->text(), "4");
     EXPECT_EQ(info().fadeOutEdit()->text(), "600");
     info().loopCountEdit()->stepBy(1);
+    EXPECT_EQ(notSavedMessages(), 1) << "said once";
+    user.restore();
+    EXPECT_EQ(bytes(show), before);
+}
+
+TEST_F(PlayerDiskTest, AShowWrittenOverInPlaceIsReadAfreshBeforeAStartAndAWrite) {
+    openShow({RowSpec{levelSong()}, RowSpec{levelSong()}});
+    const storage::FileIdentity held = storage::IdentityOf(showPath());
+    // Another show copied onto it: the same file (cp keeps the inode), three other rows.
+    const QString other = path("other.ovx");
+    ASSERT_TRUE(ovax::testing::writeShow(
+        other, {ovax::testing::row("换过一", "新", levelSong(), "00:04"),
+                ovax::testing::row("换过二", "新", levelSong(), "00:04"),
+                ovax::testing::row("换过三", "新", levelSong(), "00:04")}));
+    const QByteArray otherBytes = bytes(other);
+    {
+        QFile show(path("show.ovx"));
+        ASSERT_TRUE(show.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(show.write(otherBytes), otherBytes.size());
+    }
+    ASSERT_TRUE(storage::IdentityOf(showPath()).sameFileAs(held));
+
+    // The start reads the file first: its rows are listed, its row 1 is the one that plays.
+    doubleClickRow(1);
+    EXPECT_EQ(panel_->grid()->gridRowCount(), 4);
+    EXPECT_EQ(panel_->grid()->cellText(1, 1), "换过一");
+    EXPECT_EQ(state().segmentName(), "换过一");
+    // A live change goes into that row of that file, and changes nothing else.
+    ASSERT_EQ(info().loopCountEdit()->text(), "2");
+    info().loopCountEdit()->stepBy(1);
+    QString dumped;
+    ASSERT_EQ(ovx({"dump", path("show.ovx")}, &dumped), 0);
+    const QStringList lines = dumped.split('\n');
+    ASSERT_GE(lines.size(), 4) << dumped.toStdString();
+    EXPECT_EQ(lines[1].split('\t').value(0), "换过一") << dumped.toStdString();
+    EXPECT_EQ(lines[1].split('\t').value(4), "3") << dumped.toStdString();
+    EXPECT_EQ(lines[2].split('\t').value(4), "2") << dumped.toStdString();
+    EXPECT_EQ(notSavedMessages(), 0);
+}
+
+TEST_F(PlayerDiskTest, AShowMadeReadOnlyWhileHeldTakesNoMoreWrites) {
+    const QString show = path("show.ovx");
+    const QString song = path("level.wav");
+    ASSERT_TRUE(QFile::copy(levelSong(), song));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(song).constData(), 0644), 0);
+    openShow({RowSpec{song}, RowSpec{song}});
+    ASSERT_EQ(::chmod(QFile::encodeName(show).constData(), 0666), 0);
+    {
+        ovax::testing::OrdinaryUser user;
+        if (!user.active()) {
+            GTEST_SKIP() << user.why();
+        }
+        prompts_.clear();
+        prompts_.queueFile(show);
+        panel_->openButton()->click();
+        ASSERT_EQ(panel_->grid()->gridRowCount(), 3) << "the show did not open";
+        ASSERT_FALSE(storage::TableEngine::instance().currentIsReadOnly());
+        doubleClickRow(1);
+        info().loopCountEdit()->stepBy(1);  // written: the show is writable
+        ASSERT_EQ(notSavedMessages(), 0);
+    }
+    // The owner makes it read-only while the player holds it open for writing.
+    ASSERT_EQ(::chmod(QFile::encodeName(show).constData(), 0444), 0);
+    const QByteArray before = bytes(show);
+    ovax::testing::OrdinaryUser user;
+    ASSERT_TRUE(user.active()) << user.why();
+    info().loopCountEdit()->stepBy(1);
+    info().fadeOutEdit()->stepBy(1);
     EXPECT_EQ(notSavedMessages(), 1) << "said once";
     user.restore();
     EXPECT_EQ(bytes(show), before);
