@@ -7,7 +7,60 @@
 #   run_with_pulseaudio.sh PROGRAM [ARGS...]
 # pulseaudio and pulseaudio-utils come with scripts/setup.sh; without them, or when the
 # server does not start, the test fails, it does not skip.
+# A test may end the server and start a fresh one on the same socket, with the same sinks,
+# as a desktop's restart of its sound server would:
+#   "$OVAX_PULSE_CONTROL" stop     ends it at once (SIGKILL) and waits until it is gone
+#   "$OVAX_PULSE_CONTROL" start    starts it again and returns once it answers
 set -eu
+
+# Runs in the folder and environment the wrapper made (exported below).
+start_server() {
+  # -n: no default modules (no device of the machine, no rescue of streams); only ours.
+  # pacmd finds the server by its pid file and the command socket in XDG_RUNTIME_DIR/pulse.
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false \
+    -L "module-native-protocol-unix socket=$OVAX_PULSE_WORK/native auth-anonymous=1" \
+    -L "module-cli-protocol-unix" \
+    >>"$OVAX_PULSE_WORK/pulseaudio.log" 2>&1 &
+  echo $! >"$OVAX_PULSE_WORK/pulseaudio.pid"
+  tries=0
+  until pactl info >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ] || ! kill -0 "$(cat "$OVAX_PULSE_WORK/pulseaudio.pid")" 2>/dev/null; then
+      echo "run_with_pulseaudio: pulseaudio did not start" >&2
+      cat "$OVAX_PULSE_WORK/pulseaudio.log" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+  for sink in desk hall phones; do
+    pactl load-module module-null-sink "sink_name=$sink" "sink_properties=device.description=$sink" \
+      >/dev/null
+  done
+  pactl set-default-sink desk
+}
+
+stop_server() {
+  pid=$(cat "$OVAX_PULSE_WORK/pulseaudio.pid" 2>/dev/null || true)
+  [ -n "$pid" ] || return 0
+  kill -KILL "$pid" 2>/dev/null || true
+  tries=0
+  while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 200 ]; do
+    tries=$((tries + 1))
+    sleep 0.01
+  done
+  : >"$OVAX_PULSE_WORK/pulseaudio.pid"
+}
+
+case "${1:-}" in
+  start)
+    start_server
+    exit
+    ;;
+  stop)
+    stop_server
+    exit
+    ;;
+esac
 
 for tool in pulseaudio pactl pacmd parec; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -17,9 +70,8 @@ for tool in pulseaudio pactl pacmd parec; do
 done
 
 work=$(mktemp -d)
-pa_pid=
 cleanup() {
-  [ -n "$pa_pid" ] && kill "$pa_pid" 2>/dev/null
+  OVAX_PULSE_WORK="$work" stop_server
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -28,32 +80,11 @@ trap cleanup EXIT INT TERM
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export HOME="$work"
-socket="$work/native"
-# -n: no default modules (no device of the machine, no rescue of streams); only ours.
-# pacmd finds the server by its pid file and the command socket in XDG_RUNTIME_DIR/pulse.
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false \
-  -L "module-native-protocol-unix socket=$socket auth-anonymous=1" \
-  -L "module-cli-protocol-unix" \
-  >"$work/pulseaudio.log" 2>&1 &
-pa_pid=$!
-export PULSE_SERVER="unix:$socket"
-
-tries=0
-until pactl info >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$pa_pid" 2>/dev/null; then
-    echo "run_with_pulseaudio: pulseaudio did not start" >&2
-    cat "$work/pulseaudio.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
-
-for sink in desk hall phones; do
-  pactl load-module module-null-sink "sink_name=$sink" "sink_properties=device.description=$sink" \
-    >/dev/null
-done
-pactl set-default-sink desk
+export OVAX_PULSE_WORK="$work"
+export PULSE_SERVER="unix:$work/native"
+start_server
+OVAX_PULSE_CONTROL="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+export OVAX_PULSE_CONTROL
 
 export SDL_AUDIODRIVER=pulseaudio
 # The test's own home must not move this runtime folder: pacmd finds the server there.

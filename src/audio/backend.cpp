@@ -42,25 +42,46 @@ Backend::~Backend() {
 
 namespace {
 constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
+// How often a mixer that waits for an output (the server answers) tries to open one.
+constexpr std::int64_t kRetryNs = 200'000'000;
+constexpr std::int64_t kNsPerMs = 1'000'000;
 
 // An output opened on the chosen device: back on it after a loss, or on it from the start.
 void reportOnChosen(OutputRoute& route) {
     const OutputNote before = route.last().note;
-    route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing
+    route.report(before == OutputNote::Lost || before == OutputNote::ChosenMissing ||
+                         before == OutputNote::ChosenReturned
                      ? OutputNote::BackOnChosen
                      : OutputNote::OnChosen);
 }
 }  // namespace
 
+std::string Backend::avoidedBy(const Mixer& mixer) {
+    return mixer.role == OutputRole::Main ? OutputRoute::of(OutputRole::Prelisten).chosen()
+                                          : std::string();
+}
+
 void Backend::watchDevices() {
     std::unique_lock watchLock(watchMutex_);
     while (!watchWake_.wait_for(watchLock, kWatchPeriod, [this] { return watchQuit_; })) {
-        std::lock_guard lock(mutex_);
-        if (main_.openSink && !main_.chosenSink && main_.openSink->lost()) {
-            recoverLostDevice(main_);
+        bool waiting = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (main_.openSink && !main_.chosenSink && main_.openSink->lost()) {
+                recoverLostDevice(main_);
+            }
+            if (prelisten_.openSink && !prelisten_.chosenSink && prelisten_.openSink->lost()) {
+                stopLostPrelisten(prelisten_);
+            }
+            followChosenOutput(main_);
+            waiting = main_.held && PlayClock::nowNs() >= main_.nextTryNs;
         }
-        if (prelisten_.openSink && !prelisten_.chosenSink && prelisten_.openSink->lost()) {
-            stopLostPrelisten(prelisten_);
+        // Asked without the lock: a server that starts slowly holds up no caller.
+        if (waiting && (!PulseOutput::wanted() || PulseOutput::serverAnswers(kServerProbeMs))) {
+            std::lock_guard lock(mutex_);
+            if (main_.held) {
+                resumeHeld(main_);
+            }
         }
     }
 }
@@ -68,17 +89,129 @@ void Backend::watchDevices() {
 void Backend::recoverLostDevice(Mixer& mixer) {
     const std::string lostName = mixer.openName;
     OutputRoute& route = OutputRoute::of(mixer.role);
-    // The streams keep their places: what the lost device had not played yet is gone, the
-    // rest plays on the new one from where the callback left off.
+    const auto* device = dynamic_cast<const DeviceSink*>(mixer.openSink.get());
+    const bool serverGone = device != nullptr && device->serverGone();
+    const bool viaServer = device != nullptr && device->viaSoundServer();
+    const std::int64_t lostAt =
+        device != nullptr && device->lostAtNs() != 0 ? device->lostAtNs() : PlayClock::nowNs();
+    const int latency = mixer.openSink->latencyFrames();
     closeDevice(mixer);
-    auto sink = std::make_shared<DeviceSink>();
-    if (!sink->open(mixer)) {
-        route.report(OutputNote::Failed);
+    if (serverGone) {
+        hold(mixer, lostAt, latency);
+        route.report(OutputNote::ServerLost, lostName);
         return;
     }
+    // The streams keep their places: what the lost device had not played yet plays on the
+    // new one.
+    hold(mixer, lostAt, latency);
+    auto sink = std::make_shared<DeviceSink>(DeviceChoice{{}, avoidedBy(mixer), viaServer});
+    if (!sink->open(mixer)) {
+        route.report(sink->onlyAvoidedLeft() ? OutputNote::OnlyPrelistenLeft : OutputNote::Failed,
+                     lostName);
+        return;
+    }
+    mixer.held = false;
+    mixer.openName = sink->fallback();
     mixer.openSink = std::move(sink);
-    mixer.openName.clear();
-    route.report(OutputNote::Lost, lostName);
+    route.report(OutputNote::Lost, lostName, mixer.openName);
+}
+
+void Backend::hold(Mixer& mixer, std::int64_t lostAtNs, int latency) {
+    for (auto& [handle, entry] : streams_) {
+        if (entry.mixer != &mixer) {
+            continue;
+        }
+        Stream& stream = *entry.stream;
+        const std::int64_t heard = stream.heardFramesAt(lostAtNs, latency);
+        // A second is more than any device holds: a reading that far back is not trusted.
+        if (heard < stream.positionFrames() &&
+            heard >= stream.positionFrames() - PlayClock::kFramesPerSecond) {
+            stream.rewindDetached(heard);
+        }
+    }
+    if (!mixer.held) {
+        mixer.held = true;
+        mixer.heldSinceNs = lostAtNs;
+    }
+    mixer.nextTryNs = 0;
+    startWatching();
+}
+
+void Backend::resumeHeld(Mixer& mixer) {
+    OutputRoute& route = OutputRoute::of(mixer.role);
+    const std::string chosen = route.chosen();
+    mixer.nextTryNs = PlayClock::nowNs() + kRetryNs;
+    // Silent until the streams are set to go on (or to stand).
+    mixer.gated.store(true);
+    std::shared_ptr<DeviceSink> sink;
+    std::string name;
+    if (!chosen.empty()) {
+        auto onChosen = std::make_shared<DeviceSink>(DeviceChoice{chosen, {}, true});
+        if (onChosen->open(mixer)) {
+            sink = std::move(onChosen);
+            name = chosen;
+        }
+    }
+    bool onlyAvoided = false;
+    if (!sink) {
+        auto fallback = std::make_shared<DeviceSink>(DeviceChoice{{}, avoidedBy(mixer), true});
+        if (fallback->open(mixer)) {
+            name = fallback->fallback();
+            sink = std::move(fallback);
+        } else {
+            onlyAvoided = fallback->onlyAvoidedLeft();
+        }
+    }
+    if (!sink) {
+        mixer.gated.store(false);
+        if (onlyAvoided) {
+            route.report(OutputNote::OnlyPrelistenLeft, route.last().lost);
+        }
+        return;
+    }
+    const bool shortGap = PlayClock::nowNs() - mixer.heldSinceNs <= kShortGapMs * kNsPerMs;
+    for (auto& [handle, entry] : streams_) {
+        if (entry.mixer == &mixer && entry.stream->requested() == Transport::Playing) {
+            if (shortGap) {
+                entry.stream->fadeInFromSilence(kReturnFadeMs * PlayClock::kFramesPerSecond /
+                                                1000);
+            } else {
+                entry.stream->request(Transport::Paused);
+            }
+        }
+    }
+    mixer.openSink = sink;
+    mixer.openName = name;
+    mixer.held = false;
+    mixer.gated.store(false);
+    sink->soundStarts();  // what it queued while gated is silence
+    route.report(shortGap ? OutputNote::BackFadedIn : OutputNote::BackPaused, {}, name);
+}
+
+void Backend::followChosenOutput(Mixer& mixer) {
+    if (mixer.role != OutputRole::Main || !mixer.openSink || mixer.chosenSink || mixer.held) {
+        return;
+    }
+    OutputRoute& route = OutputRoute::of(mixer.role);
+    const std::string chosen = route.chosen();
+    const auto* device = dynamic_cast<const DeviceSink*>(mixer.openSink.get());
+    if (chosen.empty() || mixer.openName == chosen || device == nullptr ||
+        !device->viaSoundServer()) {
+        return;
+    }
+    // Told as it is heard: the server may have moved the music back onto the chosen output
+    // (a stream on the default follows the default), or the output may only be there again.
+    const std::string playingOn = device->playingOn();
+    const auto outputs = device->serverOutputs();
+    const bool listed = std::find(outputs.begin(), outputs.end(), chosen) != outputs.end();
+    const OutputReport last = route.last();
+    if (playingOn == chosen) {
+        route.report(OutputNote::BackOnChosen);
+    } else if (listed) {
+        route.report(OutputNote::ChosenReturned, {}, mixer.openName);
+    } else if (last.note == OutputNote::BackOnChosen || last.note == OutputNote::ChosenReturned) {
+        route.report(OutputNote::Lost, chosen, mixer.openName);  // gone again
+    }
 }
 
 void Backend::stopLostPrelisten(Mixer& mixer) {
@@ -214,6 +347,9 @@ bool Backend::openDevice(Mixer& mixer) {
     if (mixer.role == OutputRole::Prelisten) {
         return openPrelisten(mixer);
     }
+    if (mixer.held) {
+        return true;  // the watch thread opens it as soon as it can; the streams wait
+    }
     OutputRoute& route = OutputRoute::of(mixer.role);
     const std::string chosen = route.chosen();
     if (!chosen.empty()) {
@@ -225,14 +361,24 @@ bool Backend::openDevice(Mixer& mixer) {
         }
     }
     if (!mixer.openSink) {
-        auto sink = std::make_shared<DeviceSink>();
+        auto sink = std::make_shared<DeviceSink>(DeviceChoice{{}, avoidedBy(mixer), false});
         if (!sink->open(mixer)) {
+            if (sink->onlyAvoidedLeft()) {
+                // Not the headphones: the streams wait for an output, as after a loss.
+                mixer.held = true;
+                mixer.heldSinceNs = PlayClock::nowNs();
+                mixer.nextTryNs = 0;
+                startWatching();
+                route.report(OutputNote::OnlyPrelistenLeft, chosen);
+                return true;
+            }
             route.report(OutputNote::Failed);
             return false;
         }
+        mixer.openName = sink->fallback();
         mixer.openSink = std::move(sink);
-        mixer.openName.clear();
-        route.report(chosen.empty() ? OutputNote::SystemDefault : OutputNote::ChosenMissing);
+        route.report(chosen.empty() ? OutputNote::SystemDefault : OutputNote::ChosenMissing, {},
+                     mixer.openName);
     }
     startWatching();
     return true;
@@ -333,7 +479,9 @@ bool Backend::play(std::uint32_t handle, bool restart) {
         }
     }
     stream.request(Transport::Playing);
-    mixer.openSink->soundStarts();
+    if (mixer.openSink) {
+        mixer.openSink->soundStarts();
+    }
     return true;
 }
 
@@ -547,6 +695,10 @@ std::string Backend::openOutput(OutputRole output) {
 }
 
 void Backend::Mixer::render(std::int16_t* out, int frames) noexcept {
+    if (gated.load()) {
+        std::fill_n(out, 2 * frames, std::int16_t{0});
+        return;
+    }
     callbacksInside.fetch_add(1);
     const std::int64_t now = PlayClock::nowNs();
     // The streams of this callback: a stream detached meanwhile stays alive until the

@@ -12,7 +12,14 @@
 // changes output in its middle. The pre-listen device opens only on the output chosen for
 // it, never on the default (which may well be the room): with none chosen, or when it is
 // absent, nothing plays there; when it goes away, its streams stop. Neither output ever
-// touches the other.
+// touches the other, and the main one never falls back onto the pre-listen's output: when
+// the default is that one, another output plays; when no other is left, nothing does.
+//
+// When the sound server itself goes away (restarted, ended), or no output is left for the
+// main device, it waits: its streams keep the place that was heard last, keys and calls go
+// on as ever, and the watch thread tries again until a device opens. The music then goes on
+// from there with a fade-in when the wait was short (kShortGapMs), or stands paused there
+// for the host when it was longer. OutputRoute says which.
 
 #include <array>
 #include <atomic>
@@ -37,6 +44,14 @@ constexpr int kBytesPerFrame = 4;
 class Backend final {
 public:
     static Backend& instance();
+
+    // A wait for a device up to this long goes on by itself; after a longer one the music
+    // stands paused where it was until the host plays it.
+    static constexpr int kShortGapMs = 5000;
+    // The fade-in of music that goes on after such a wait.
+    static constexpr int kReturnFadeMs = 1000;
+    // How long one look for an answering sound server may take.
+    static constexpr int kServerProbeMs = 500;
 
     // 0 when the file cannot be opened; the stream plays on output.
     std::uint32_t load(const std::string& path, OutputRole output = OutputRole::Main);
@@ -93,9 +108,16 @@ private:
         std::shared_ptr<OutputSink> chosenSink;
         std::shared_ptr<OutputSink> openSink;
         std::string openName;  // the output of openSink (SDL2 only); empty: system default
+        // Waiting for a device (main only): the server went away, or no output is left.
+        bool held = false;
+        std::int64_t heldSinceNs = 0;
+        std::int64_t nextTryNs = 0;
         // Shared with the callback.
         std::array<std::atomic<Stream*>, kMaxStreams> streamSlots{};
         std::atomic<int> callbacksInside{0};
+        // While a device opens for streams that waited: the callback renders silence and
+        // takes no frames until they are set to go on.
+        std::atomic<bool> gated{false};
     };
 
     struct Entry {
@@ -126,6 +148,13 @@ private:
     void returnToChosen(Mixer& mixer, const Stream& starting);
     void watchDevices();
     void recoverLostDevice(Mixer& mixer);  // needs mutex_ held
+    // Needs mutex_ held, the device closed: the mixer waits for one, its streams back where
+    // they were heard at lostAtNs through a device that held latency frames.
+    void hold(Mixer& mixer, std::int64_t lostAtNs, int latency);
+    void resumeHeld(Mixer& mixer);          // needs mutex_ held
+    void followChosenOutput(Mixer& mixer);  // needs mutex_ held
+    // The output the main device must not fall back onto: the pre-listen's choice.
+    static std::string avoidedBy(const Mixer& mixer);
     void stopLostPrelisten(Mixer& mixer);  // needs mutex_ held
 
     static void tellListener(std::uint32_t handle, const StreamEvent& event);

@@ -19,12 +19,16 @@ std::string OutputRoute::chosen() const {
     return chosen_;
 }
 
-void OutputRoute::report(OutputNote note, const std::string& lost) {
+void OutputRoute::report(OutputNote note, const std::string& lost, const std::string& playing) {
     std::lock_guard lock(mutex_);
-    if (last_.note == note && last_.chosen == chosen_ && last_.lost == lost) {
+    if (note == OutputNote::BackPaused) {
+        pausesForHost_.fetch_add(1);
+    }
+    if (last_.note == note && last_.chosen == chosen_ && last_.lost == lost &&
+        last_.playing == playing) {
         return;
     }
-    last_ = OutputReport{note, chosen_, lost};
+    last_ = OutputReport{note, chosen_, lost, playing};
     serial_.fetch_add(1);
 }
 

@@ -27,12 +27,30 @@ enum class OutputNote {
     BackOnChosen,  // after a loss, the chosen output is back and plays again
     Failed,        // no output could be opened
     Off,           // pre-listen only: no output chosen, so nothing plays there
+    // Main only. The chosen output is back while the song plays on another one: the song
+    // ends there, the next one starts on the chosen output.
+    ChosenReturned,
+    // Main only. The output went away (lost: which) and the only one left is the
+    // pre-listen's: nothing plays, the streams keep their places until an output is there.
+    OnlyPrelistenLeft,
+    // Main only. The sound server went away: nothing plays, every stream keeps its place
+    // and the engine waits for a server to answer again.
+    ServerLost,
+    // Main only. A device opened again after a time without one (a server restarted, an
+    // output chosen or back): the music went on from where it was, with a fade-in...
+    BackFadedIn,
+    // ... or, after more than Backend::kShortGapMs, it stands paused there until the host
+    // plays it again.
+    BackPaused,
 };
 
 struct OutputReport {
     OutputNote note = OutputNote::None;
     std::string chosen;  // the output asked for; empty for the system default
     std::string lost;    // with Lost: the output that went away (empty: the default)
+    // With Lost, BackFadedIn and BackPaused: the output that plays now (empty: the system
+    // default).
+    std::string playing;
 };
 
 class OutputRoute {
@@ -45,16 +63,20 @@ public:
     std::string chosen() const;
 
     // The engine's side: a report equal to the last one is not counted again.
-    void report(OutputNote note, const std::string& lost = {});
+    void report(OutputNote note, const std::string& lost = {}, const std::string& playing = {});
     OutputReport last() const;
     // Grows by one with every new report.
     unsigned serial() const { return serial_.load(); }
+    // Grows by one with every BackPaused: the player, whose show was left paused by the
+    // engine, follows it even when another report came in between.
+    unsigned pausesForHost() const { return pausesForHost_.load(); }
 
 private:
     mutable std::mutex mutex_;
     std::string chosen_;
     OutputReport last_;
     std::atomic<unsigned> serial_{0};
+    std::atomic<unsigned> pausesForHost_{0};
 };
 
 }  // namespace ovax::audio

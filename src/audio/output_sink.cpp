@@ -78,9 +78,15 @@ bool DeviceSink::open(Renderer& renderer) {
     if (device_ != 0 || viaPulse_) {
         return true;
     }
-    if (PulseOutput::wanted() && pulse_.open(deviceName_, renderer)) {
+    const bool pulseWanted = PulseOutput::wanted();
+    if (pulseWanted && pulse_.open(choice_.device, renderer, choice_.avoid)) {
         viaPulse_ = true;
         return true;
+    }
+    if (pulseWanted && (pulse_.onlyAvoidedLeft() || choice_.recovering)) {
+        // SDL would take the server's default, the very output to avoid; and after a loss
+        // of the server, SDL's other drivers would only play into nothing.
+        return false;
     }
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -96,14 +102,14 @@ bool DeviceSink::open(Renderer& renderer) {
     // The program handles SIGINT and SIGTERM itself; SDL's handlers would turn them into
     // quit events that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const char* name = deviceName_.empty() ? nullptr : deviceName_.c_str();
+    const char* name = choice_.device.empty() ? nullptr : choice_.device.c_str();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (device_ == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
-    if (device_ == 0 && name == nullptr && SDL_AudioInit("dummy") == 0) {
+    if (device_ == 0 && name == nullptr && !choice_.recovering && SDL_AudioInit("dummy") == 0) {
         // A machine without a sound device still plays, silently and in real time, so
         // positions move as the player expects.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -45,13 +45,26 @@ public:
     virtual void soundStarts() {}
 };
 
+// How a DeviceSink may open.
+struct DeviceChoice {
+    // An output by the name outputNames() gives; empty for the system default.
+    std::string device;
+    // With the system default: an output never to play on (the host's headphones); another
+    // one is taken when the default is that one.
+    std::string avoid;
+    // After a loss: only a real output will do. A sink that would play on SDL's dummy
+    // driver, or on another driver than the sound server's that was lost, does not open.
+    bool recovering = false;
+};
+
 // The sound device: a stream of its own on the PulseAudio server when one runs (and SDL is
 // not told to use another driver), else SDL's output.
 class DeviceSink final : public OutputSink {
 public:
     // device: an output by the name outputNames() gives; empty for the system default,
     // which falls back to SDL's dummy driver when there is no sound device at all.
-    explicit DeviceSink(std::string device = {}) : deviceName_(std::move(device)) {}
+    explicit DeviceSink(std::string device = {}) : choice_{std::move(device), {}, false} {}
+    explicit DeviceSink(DeviceChoice choice) : choice_(std::move(choice)) {}
     ~DeviceSink() override;
     bool open(Renderer& renderer) override;
     void close() override;
@@ -59,9 +72,20 @@ public:
     int latencyFrames() const override;
     bool lost() const override;
     void soundStarts() override;
-    const std::string& deviceName() const { return deviceName_; }
+    const std::string& deviceName() const { return choice_.device; }
     // Playing silently on the dummy driver: there are no outputs to list or choose.
     bool onDummyDriver() const { return dummyDriver_; }
+    // Through a stream of our own on the sound server (PulseOutput).
+    bool viaSoundServer() const { return viaPulse_; }
+    // What the sound server's stream tells (pulse_output.h); false, 0 or empty otherwise.
+    bool serverGone() const { return viaPulse_ && pulse_.serverGone(); }
+    std::int64_t lostAtNs() const { return viaPulse_ ? pulse_.lostAtNs() : 0; }
+    bool onlyAvoidedLeft() const { return pulse_.onlyAvoidedLeft(); }
+    const std::string& fallback() const { return pulse_.fallback(); }
+    std::string playingOn() const { return viaPulse_ ? pulse_.playingOn() : std::string(); }
+    std::vector<std::string> serverOutputs() const {
+        return viaPulse_ ? pulse_.outputs() : std::vector<std::string>();
+    }
 
     // The outputs of the sound server, by name. Not while a sink plays on the dummy driver
     // (bringing the subsystem up again would end it).
@@ -87,7 +111,7 @@ public:
 private:
     static void callback(void* userdata, std::uint8_t* stream, int len);
 
-    std::string deviceName_;
+    DeviceChoice choice_;
     Renderer* renderer_ = nullptr;
     std::uint32_t device_ = 0;
     std::atomic<int> latency_{kPeriodFrames};

@@ -4,9 +4,13 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/audio_thread.h"
 #include "audio/output_sink.h"
@@ -27,12 +31,14 @@ constexpr int kFrameBytes = 4;  // 16-bit stereo
     X(pa_threaded_mainloop_get_api) \
     X(pa_context_new) X(pa_context_connect) X(pa_context_disconnect) X(pa_context_unref) \
     X(pa_context_get_state) X(pa_context_set_state_callback) \
-    X(pa_context_get_sink_info_list) \
+    X(pa_context_get_sink_info_list) X(pa_context_get_server_info) \
+    X(pa_context_subscribe) X(pa_context_set_subscribe_callback) \
+    X(pa_mainloop_new) X(pa_mainloop_free) X(pa_mainloop_get_api) X(pa_mainloop_iterate) \
     X(pa_operation_unref) X(pa_operation_get_state) \
     X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback) \
     X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_unref) \
     X(pa_stream_get_state) X(pa_stream_begin_write) X(pa_stream_write) X(pa_stream_flush) \
-    X(pa_stream_get_latency)
+    X(pa_stream_get_latency) X(pa_stream_get_device_name) X(pa_stream_set_moved_callback)
 // clang-format on
 
 struct Pulse {
@@ -65,10 +71,17 @@ std::uint32_t bytesOfMs(int ms) {
     return static_cast<std::uint32_t>(kRate * ms / 1000 * kFrameBytes);
 }
 
-struct SinkSearch {
-    std::string description;
+struct Sink {
     std::string name;
+    std::string description;
+    bool is(const std::string& text) const { return text == name || text == description; }
+};
+
+struct SinkSearch {
+    std::vector<Sink> sinks;
     bool done = false;
+    std::string defaultName;
+    bool serverDone = false;
 };
 
 }  // namespace
@@ -80,15 +93,33 @@ struct PulseOutput::State {
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     std::atomic<bool> lost{false};
+    std::atomic<bool> serverGone{false};
+    std::atomic<std::int64_t> lostAtNs{0};
     bool raised = false;          // the stream's thread asked for real-time priority
     std::int64_t silentTail = 0;  // frames of silence at the end of what was written
     SinkSearch search;
+    // The server's outputs as last listed, and the one the stream plays on; read by other
+    // threads.
+    mutable std::mutex sinksMutex;
+    std::vector<Sink> sinks;
+    std::string playingOn;  // a sink name
+    std::vector<Sink> relisting;  // the stream's thread: a listing under way
+    bool relistAgain = false;     // the outputs changed again while it ran
+    bool relistRunning = false;
 
+    void markLost(bool server) {
+        std::int64_t none = 0;
+        lostAtNs.compare_exchange_strong(none, PlayClock::nowNs());
+        if (server) {
+            serverGone.store(true);
+        }
+        lost.store(true);
+    }
     static void contextChanged(pa_context* context, void* data) {
         auto* state = static_cast<State*>(data);
         const pa_context_state_t now = pulse().pa_context_get_state(context);
         if (now == PA_CONTEXT_FAILED || now == PA_CONTEXT_TERMINATED) {
-            state->lost.store(true);
+            state->markLost(true);
         }
         pulse().pa_threaded_mainloop_signal(state->loop, 0);
     }
@@ -96,7 +127,7 @@ struct PulseOutput::State {
         auto* state = static_cast<State*>(data);
         const pa_stream_state_t now = pulse().pa_stream_get_state(stream);
         if (now == PA_STREAM_FAILED || now == PA_STREAM_TERMINATED) {
-            state->lost.store(true);
+            state->markLost(false);
         }
         pulse().pa_threaded_mainloop_signal(state->loop, 0);
     }
@@ -107,12 +138,57 @@ struct PulseOutput::State {
             pulse().pa_threaded_mainloop_signal(state->loop, 0);
             return;
         }
-        const bool matches =
-            (info->description != nullptr && state->search.description == info->description) ||
-            state->search.description == info->name;
-        if (matches && state->search.name.empty()) {
-            state->search.name = info->name;
+        state->search.sinks.push_back(
+            Sink{info->name, info->description != nullptr ? info->description : info->name});
+    }
+    static void serverListed(pa_context*, const pa_server_info* info, void* data) {
+        auto* state = static_cast<State*>(data);
+        if (info != nullptr && info->default_sink_name != nullptr) {
+            state->search.defaultName = info->default_sink_name;
         }
+        state->search.serverDone = true;
+        pulse().pa_threaded_mainloop_signal(state->loop, 0);
+    }
+    // In the stream's thread: the server added, changed or removed an output.
+    static void sinksChanged(pa_context*, pa_subscription_event_type_t, std::uint32_t,
+                             void* data) {
+        static_cast<State*>(data)->relist();
+    }
+    void relist() {
+        if (relistRunning) {
+            relistAgain = true;
+            return;
+        }
+        pa_operation* listing =
+            pulse().pa_context_get_sink_info_list(context, &State::sinkRelisted, this);
+        if (listing != nullptr) {
+            relistRunning = true;
+            relisting.clear();
+            pulse().pa_operation_unref(listing);
+        }
+    }
+    static void sinkRelisted(pa_context*, const pa_sink_info* info, int last, void* data) {
+        auto* state = static_cast<State*>(data);
+        if (last == 0 && info != nullptr) {
+            state->relisting.push_back(
+                Sink{info->name, info->description != nullptr ? info->description : info->name});
+            return;
+        }
+        {
+            std::lock_guard lock(state->sinksMutex);
+            state->sinks = std::move(state->relisting);
+        }
+        state->relisting.clear();
+        state->relistRunning = false;
+        if (std::exchange(state->relistAgain, false)) {
+            state->relist();
+        }
+    }
+    static void moved(pa_stream* stream, void* data) {
+        auto* state = static_cast<State*>(data);
+        const char* name = pulse().pa_stream_get_device_name(stream);
+        std::lock_guard lock(state->sinksMutex);
+        state->playingOn = name != nullptr ? name : "";
     }
     static void writable(pa_stream* stream, std::size_t bytes, void* data) {
         static_cast<State*>(data)->fill(stream, bytes);
@@ -182,10 +258,13 @@ bool PulseOutput::wanted() {
     return pulse().loaded;
 }
 
-bool PulseOutput::open(const std::string& description, Renderer& renderer) {
+bool PulseOutput::open(const std::string& description, Renderer& renderer,
+                       const std::string& avoid) {
     if (state_) {
         return true;
     }
+    onlyAvoidedLeft_ = false;
+    fallback_.clear();
     if (!pulse().loaded) {
         return false;
     }
@@ -212,16 +291,47 @@ bool PulseOutput::open(const std::string& description, Renderer& renderer) {
     }
     p.pa_threaded_mainloop_lock(s.loop);
     bool ready = s.waitFor([&] { return p.pa_context_get_state(s.context) == PA_CONTEXT_READY; });
-    const char* sink = nullptr;
-    if (ready && !description.empty()) {
-        s.search = SinkSearch{description, {}, false};
+    if (ready) {
+        // The outputs and the default, to choose from now and to tell about later.
+        s.search = SinkSearch{};
         pa_operation* listing = p.pa_context_get_sink_info_list(s.context, &State::sinkListed, &s);
-        ready = listing != nullptr && s.waitFor([&] { return s.search.done; });
-        if (listing != nullptr) {
-            p.pa_operation_unref(listing);
+        pa_operation* server = p.pa_context_get_server_info(s.context, &State::serverListed, &s);
+        ready = listing != nullptr && server != nullptr &&
+                s.waitFor([&] { return s.search.done && s.search.serverDone; });
+        for (pa_operation* operation : {listing, server}) {
+            if (operation != nullptr) {
+                p.pa_operation_unref(operation);
+            }
         }
-        ready = ready && !s.search.name.empty();
-        sink = s.search.name.c_str();
+        std::lock_guard lock(s.sinksMutex);
+        s.sinks = s.search.sinks;
+    }
+    std::string sinkName;  // empty: the server's default, which the server may change
+    if (ready && !description.empty()) {
+        const auto& sinks = s.search.sinks;
+        auto it = std::find_if(sinks.begin(), sinks.end(),
+                               [&](const Sink& sink) { return sink.description == description; });
+        if (it == sinks.end()) {
+            it = std::find_if(sinks.begin(), sinks.end(),
+                              [&](const Sink& sink) { return sink.name == description; });
+        }
+        ready = it != sinks.end();
+        sinkName = ready ? it->name : std::string();
+    } else if (ready && !avoid.empty()) {
+        const auto& sinks = s.search.sinks;
+        auto taken = std::find_if(sinks.begin(), sinks.end(), [&](const Sink& sink) {
+            return sink.name == s.search.defaultName && !sink.is(avoid);
+        });
+        if (taken == sinks.end()) {
+            taken = std::find_if(sinks.begin(), sinks.end(),
+                                 [&](const Sink& sink) { return !sink.is(avoid); });
+            if (taken != sinks.end()) {
+                fallback_ = taken->description;
+            }
+        }
+        ready = taken != sinks.end();
+        onlyAvoidedLeft_ = !ready && !sinks.empty();
+        sinkName = ready ? taken->name : std::string();
     }
     if (ready) {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
@@ -231,25 +341,78 @@ bool PulseOutput::open(const std::string& description, Renderer& renderer) {
     if (ready) {
         p.pa_stream_set_state_callback(s.stream, &State::streamChanged, &s);
         p.pa_stream_set_write_callback(s.stream, &State::writable, &s);
+        p.pa_stream_set_moved_callback(s.stream, &State::moved, &s);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = bytesOfMs(kBufferMs);
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = bytesOfMs(kRequestMs);
         attr.fragsize = static_cast<std::uint32_t>(-1);
+        // A stream on a named output stays there: should it go away, the engine, not the
+        // server, decides where the music goes on.
         auto flags = static_cast<pa_stream_flags_t>(
             PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-            (sink != nullptr ? PA_STREAM_DONT_MOVE : 0));
+            (!sinkName.empty() ? PA_STREAM_DONT_MOVE : 0));
         latency_.store(kRate * kBufferMs / 1000);
-        ready = p.pa_stream_connect_playback(s.stream, sink, &attr, flags, nullptr, nullptr) == 0 &&
+        ready = p.pa_stream_connect_playback(s.stream, sinkName.empty() ? nullptr : sinkName.c_str(),
+                                             &attr, flags, nullptr, nullptr) == 0 &&
                 s.waitFor([&] { return p.pa_stream_get_state(s.stream) == PA_STREAM_READY; });
+    }
+    if (ready) {
+        State::moved(s.stream, &s);
+        p.pa_context_set_subscribe_callback(s.context, &State::sinksChanged, &s);
+        if (pa_operation* subscribed = p.pa_context_subscribe(
+                s.context,
+                PA_SUBSCRIPTION_MASK_SINK, nullptr, nullptr)) {
+            p.pa_operation_unref(subscribed);
+        }
     }
     p.pa_threaded_mainloop_unlock(s.loop);
     if (!ready) {
+        const bool onlyAvoided = onlyAvoidedLeft_;
         close();
+        onlyAvoidedLeft_ = onlyAvoided;
         return false;
     }
     return true;
+}
+
+bool PulseOutput::serverAnswers(int timeoutMs) {
+    if (!pulse().loaded) {
+        return false;
+    }
+    const Pulse& p = pulse();
+    pa_mainloop* loop = p.pa_mainloop_new();
+    if (loop == nullptr) {
+        return false;
+    }
+    bool answered = false;
+    pa_context* context = p.pa_context_new(p.pa_mainloop_get_api(loop), "Ovax Media Player");
+    if (context != nullptr &&
+        p.pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const pa_context_state_t now = p.pa_context_get_state(context);
+            if (now == PA_CONTEXT_READY) {
+                answered = true;
+                break;
+            }
+            if (now == PA_CONTEXT_FAILED || now == PA_CONTEXT_TERMINATED ||
+                std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            if (p.pa_mainloop_iterate(loop, 0, nullptr) == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        p.pa_context_disconnect(context);
+    }
+    if (context != nullptr) {
+        p.pa_context_unref(context);
+    }
+    p.pa_mainloop_free(loop);
+    return answered;
 }
 
 void PulseOutput::close() {
@@ -262,12 +425,14 @@ void PulseOutput::close() {
     if (s.stream != nullptr) {
         p.pa_stream_set_write_callback(s.stream, nullptr, nullptr);
         p.pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+        p.pa_stream_set_moved_callback(s.stream, nullptr, nullptr);
         p.pa_stream_disconnect(s.stream);
         p.pa_stream_unref(s.stream);
         s.stream = nullptr;
     }
     if (s.context != nullptr) {
         p.pa_context_set_state_callback(s.context, nullptr, nullptr);
+        p.pa_context_set_subscribe_callback(s.context, nullptr, nullptr);
         p.pa_context_disconnect(s.context);
         p.pa_context_unref(s.context);
         s.context = nullptr;
@@ -283,6 +448,39 @@ void PulseOutput::close() {
 
 bool PulseOutput::lost() const {
     return state_ && state_->lost.load();
+}
+
+bool PulseOutput::serverGone() const {
+    return state_ && state_->serverGone.load();
+}
+
+std::int64_t PulseOutput::lostAtNs() const {
+    return state_ ? state_->lostAtNs.load() : 0;
+}
+
+std::string PulseOutput::playingOn() const {
+    if (!state_) {
+        return {};
+    }
+    std::lock_guard lock(state_->sinksMutex);
+    for (const Sink& sink : state_->sinks) {
+        if (sink.name == state_->playingOn) {
+            return sink.description;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> PulseOutput::outputs() const {
+    std::vector<std::string> names;
+    if (!state_) {
+        return names;
+    }
+    std::lock_guard lock(state_->sinksMutex);
+    for (const Sink& sink : state_->sinks) {
+        names.push_back(sink.description);
+    }
+    return names;
 }
 
 void PulseOutput::soundStarts() {

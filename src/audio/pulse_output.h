@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ovax::audio {
 
@@ -36,10 +37,28 @@ public:
     // Opens a stream on the output of that description (as SDL lists it) or, when empty, on
     // the server's default; render() is called from the stream's own thread until close().
     // False when there is no server, no such output, or no libpulse.
-    bool open(const std::string& description, Renderer& renderer);
+    // avoid (only with an empty description): an output the stream must never play on (the
+    // host's headphones). When the default is that one, the stream opens on another output
+    // instead (fallback() names it), and it is held there so the server never moves it onto
+    // the avoided one; when there is no other, open() fails and onlyAvoidedLeft() says so.
+    bool open(const std::string& description, Renderer& renderer, const std::string& avoid = {});
     void close();
     // The stream or the server went away.
     bool lost() const;
+    // The server itself went away (not only the stream); with lost().
+    bool serverGone() const;
+    // When the loss came, on PlayClock; 0 before it.
+    std::int64_t lostAtNs() const;
+    // The last open() failed only because every output left was the avoided one.
+    bool onlyAvoidedLeft() const { return onlyAvoidedLeft_; }
+    // The output taken instead of a default that was the avoided one; empty otherwise.
+    const std::string& fallback() const { return fallback_; }
+    // The description of the output the stream plays on now (the server may move a stream
+    // that was opened on the default); empty when unknown.
+    std::string playingOn() const;
+    // The descriptions of the server's outputs, kept up to date as the server adds and
+    // removes them.
+    std::vector<std::string> outputs() const;
     // Frames written to the server and not heard yet, as of the last request.
     int latencyFrames() const { return latency_.load(std::memory_order_relaxed); }
     // Nanoseconds on PlayClock of the last request; 0 before the first.
@@ -52,6 +71,8 @@ public:
     // True when libpulse can be loaded and SDL is not told to use another driver: the
     // engine then tries this stream first.
     static bool wanted();
+    // True when a server answers within timeoutMs (a connection made and dropped again).
+    static bool serverAnswers(int timeoutMs);
 
 private:
     struct State;
@@ -59,6 +80,8 @@ private:
     std::atomic<int> latency_{0};
     std::atomic<std::int64_t> lastRequestNs_{0};
     std::atomic<int> requests_{0};
+    bool onlyAvoidedLeft_ = false;
+    std::string fallback_;
 };
 
 }  // namespace ovax::audio

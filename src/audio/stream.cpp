@@ -163,6 +163,22 @@ bool Stream::seekDetached(std::int64_t frame) {
     return true;
 }
 
+bool Stream::rewindDetached(std::int64_t frame) {
+    controlWants_.store(true);
+    std::unique_lock lock(decodeMutex_);
+    controlWants_.store(false);
+    if (frame < 0 || frame >= position_.load() || jump_.load() != Jump::None ||
+        !restartDecodingAt(frame)) {
+        return false;
+    }
+    gain_ = 0.0f;
+    audible_.store(false);
+    prefill();
+    lock.unlock();
+    wake_.notify_all();
+    return true;
+}
+
 void Stream::copyHistory(std::array<float, kHistoryFrames>& out) const {
     const std::uint32_t end = historyPublished_.load(std::memory_order_acquire);
     for (int i = 0; i < kHistoryFrames; ++i) {
@@ -250,6 +266,10 @@ void Stream::mixInto(float* mix, int frames) noexcept {
         envelope_.arm();  // a start or a resume
     }
     takeOrders(true);
+    if (const int fadeIn = fadeInAsked_.exchange(0); fadeIn > 0) {
+        returnGain_ = 0.0f;
+        returnStep_ = 1.0f / static_cast<float>(fadeIn);
+    }
     const Jump jump = jump_.load(std::memory_order_acquire);
     if (jump == Jump::Asked) {
         audible_.store(false);
@@ -280,9 +300,13 @@ void Stream::mixInto(float* mix, int frames) noexcept {
             if (wanted == Transport::Playing && !jumping) {
                 action = envelope_.step(frame);
             }
-            const float target = wanted == Transport::Playing && !jumping && !muted_.load()
-                                     ? std::clamp(envelope_.level(), 0.0f, 100.0f) * 0.01f
-                                     : 0.0f;
+            if (returnGain_ < 1.0f && wanted == Transport::Playing) {
+                returnGain_ = std::min(1.0f, returnGain_ + returnStep_);
+            }
+            const float target =
+                wanted == Transport::Playing && !jumping && !muted_.load()
+                    ? std::clamp(envelope_.level(), 0.0f, 100.0f) * 0.01f * returnGain_
+                    : 0.0f;
             if (gain_ < target) {
                 gain_ = std::min(gain_ + kGainStep, target);
             } else if (gain_ > target) {

@@ -2,6 +2,7 @@
 // One decoded file of the backend: a decoder thread fills the ring ahead of the output
 // callback, which mixes it with a ramped gain and keeps the last frames for the spectrum.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -59,8 +60,14 @@ public:
     std::int64_t positionFrames() const { return position_.load(std::memory_order_acquire); }
     // The frame heard now through a device that holds latencyFrames ahead of what it plays.
     std::int64_t heardFrames(std::int64_t latencyFrames) {
-        return clock_.heard(PlayClock::nowNs(), latencyFrames);
+        return heardFramesAt(PlayClock::nowNs(), latencyFrames);
     }
+    std::int64_t heardFramesAt(std::int64_t nowNs, std::int64_t latencyFrames) {
+        return clock_.heard(nowNs, latencyFrames);
+    }
+    // The frames it plays from now on rise from silence over frames, on top of its level
+    // and whatever ramp runs (the music coming back after a time without a device).
+    void fadeInFromSilence(int frames) { fadeInAsked_.store(std::max(frames, 1)); }
     // A muted stream ramps to silence (and keeps playing, unheard); audible() says when the
     // callback last left it with a gain above zero.
     void setMuted(bool muted) { muted_.store(muted); }
@@ -70,6 +77,10 @@ public:
     void setAttached(bool attached) { attached_.store(attached); }
     // Only while detached: restarts decoding at frame; false when the file cannot seek.
     bool seekDetached(std::int64_t frame);
+    // Only while no callback can run: takes the stream back to an earlier frame (what a
+    // device that went away had not played), its level, ramp and passes as they are; false
+    // when it is not behind its position, or it stands in a pass change.
+    bool rewindDetached(std::int64_t frame);
     // The last kHistoryFrames frames played, mono, oldest first, before the volume.
     void copyHistory(std::array<float, kHistoryFrames>& out) const;
 
@@ -147,6 +158,9 @@ private:
     bool inCallback_ = false;  // attached when the callback began
     std::int64_t callbackFirst_ = 0;
     float gain_ = 0.0f;
+    std::atomic<int> fadeInAsked_{0};
+    float returnGain_ = 1.0f;  // the fade-in after a time without a device
+    float returnStep_ = 0.0f;
     std::uint32_t historyWrite_ = 0;
     std::array<std::atomic<float>, kHistoryFrames> history_{};
     std::atomic<std::uint32_t> historyPublished_{0};

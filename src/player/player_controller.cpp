@@ -7,6 +7,7 @@
 
 #include "player/info_group.h"
 #include "player/live_control.h"
+#include "player/output_loss.h"
 #include "player/player_box.h"
 #include "player/player_keys.h"
 #include "player/player_panel.h"
@@ -40,6 +41,7 @@ PlayerController::PlayerController(PlayerPanel& panel,
         }
     });
     live_ = new LiveControl(*this, this);
+    new OutputLoss(transport_, this);
     prelisten_ = new Prelisten(panel_, loader_, this);
     new PlayerKeys(*live_, panel_, *prelisten_, this);
     connect(panel_.openButton(), &QAbstractButton::clicked, this, [this] {

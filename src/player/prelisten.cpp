@@ -34,6 +34,11 @@ QString prelistenReportText() {
         case audio::OutputNote::OnChosen:  // the start of a pre-listen says it
         case audio::OutputNote::SystemDefault:
         case audio::OutputNote::Failed:
+        case audio::OutputNote::ChosenReturned:  // the main output's only
+        case audio::OutputNote::OnlyPrelistenLeft:
+        case audio::OutputNote::ServerLost:
+        case audio::OutputNote::BackFadedIn:
+        case audio::OutputNote::BackPaused:
             break;
     }
     return {};

@@ -11,6 +11,7 @@
 #include "player/prelisten.h"
 #include "shell/output_settings.h"
 #include "shell/output_texts.h"
+#include "ui/prompts.h"
 
 namespace ovax::shell {
 namespace {
@@ -39,10 +40,15 @@ QString outputInUse(const audio::OutputReport& report) {
         case audio::OutputNote::SystemDefault:
         case audio::OutputNote::ChosenMissing:
         case audio::OutputNote::Lost:
-            return texts::kSystemDefaultOutput;
+        case audio::OutputNote::ChosenReturned:
+        case audio::OutputNote::BackFadedIn:
+        case audio::OutputNote::BackPaused:
+            return report.playing.empty() ? texts::kSystemDefaultOutput : fromUtf8(report.playing);
         case audio::OutputNote::None:
         case audio::OutputNote::Failed:
         case audio::OutputNote::Off:  // pre-listen's only
+        case audio::OutputNote::ServerLost:
+        case audio::OutputNote::OnlyPrelistenLeft:
             break;
     }
     return {};
@@ -62,6 +68,11 @@ QString prelistenInUse(const audio::OutputReport& report) {
         case audio::OutputNote::ChosenMissing:
         case audio::OutputNote::Lost:
         case audio::OutputNote::Failed:
+        case audio::OutputNote::ChosenReturned:  // the main output's only, from here on
+        case audio::OutputNote::OnlyPrelistenLeft:
+        case audio::OutputNote::ServerLost:
+        case audio::OutputNote::BackFadedIn:
+        case audio::OutputNote::BackPaused:
             break;
     }
     return texts::kOutputNotOpen;
@@ -72,18 +83,37 @@ QString prelistenInUse(const audio::OutputReport& report) {
 QString outputReportText() {
     const audio::OutputReport report = audio::OutputRoute::instance().last();
     const QString chosen = fromUtf8(report.chosen);
+    const QString playing =
+        report.playing.empty() ? texts::kSystemDefaultOutput : fromUtf8(report.playing);
+    const QString lost = report.lost.empty() ? texts::kSystemDefaultOutput : fromUtf8(report.lost);
     switch (report.note) {
         case audio::OutputNote::None:
             return {};
         case audio::OutputNote::OnChosen:
             return texts::kOutputOnChosen.arg(chosen);
         case audio::OutputNote::SystemDefault:
-            return texts::kOutputSystemDefault;
+            return report.playing.empty() ? texts::kOutputSystemDefault
+                                          : texts::kOutputNotOnPrelisten().arg(playing);
         case audio::OutputNote::ChosenMissing:
-            return texts::kOutputChosenMissing.arg(chosen);
+            return report.playing.empty() ? texts::kOutputChosenMissing.arg(chosen)
+                                          : texts::kOutputNotOnPrelisten().arg(playing);
         case audio::OutputNote::Lost:
+            if (!report.playing.empty()) {
+                return texts::kOutputLostNotOnPrelisten().arg(lost, playing);
+            }
             return report.lost.empty() ? texts::kOutputDefaultLost
                                        : texts::kOutputLost.arg(fromUtf8(report.lost));
+        case audio::OutputNote::ChosenReturned:
+            return texts::kOutputChosenReturned().arg(chosen, playing);
+        case audio::OutputNote::OnlyPrelistenLeft:
+            return texts::kOnlyPrelistenLeft().arg(
+                lost, fromUtf8(audio::OutputRoute::of(audio::OutputRole::Prelisten).chosen()));
+        case audio::OutputNote::ServerLost:
+            return texts::kServerLost();
+        case audio::OutputNote::BackFadedIn:
+            return texts::kOutputBackFadedIn().arg(playing);
+        case audio::OutputNote::BackPaused:
+            return texts::kOutputBackPaused().arg(playing).arg(audio::Backend::kShortGapMs / 1000);
         case audio::OutputNote::BackOnChosen:
             return texts::kOutputBack.arg(chosen);
         case audio::OutputNote::Failed:
@@ -175,7 +205,14 @@ void OutputMenu::poll() {
             statusBar_->showMessage(text, kMessageMs);
         }
     };
+    const unsigned before = seen_;
     tell(audio::OutputRole::Main, seen_, outputReportText());
+    if (seen_ != before &&
+        audio::OutputRoute::instance().last().note == audio::OutputNote::OnlyPrelistenLeft) {
+        // Nothing reaches the room: a box as well, one that leaves the keys to the player.
+        ui::prompts().notice(statusBar_->window(), outputReportText(),
+                             texts::kOnlyPrelistenLeftTitle(), ui::Icon::Warning);
+    }
     tell(audio::OutputRole::Prelisten, seenPrelisten_, player::prelistenReportText());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The texts about sound outputs, each in one place.
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace ovax::shell::texts {
@@ -26,5 +27,40 @@ inline const QString kPrelistenNone = QStringLiteral("不试听");
 inline const QString kPrelistenChosen = QStringLiteral("试听输出改为“%1”");
 inline const QString kPrelistenChosenNone = QStringLiteral("已关闭试听（没有试听输出）");
 inline const QString kOutputFailed = QStringLiteral("没有可用的声音输出，无法播放声音");
+
+// About a time without a device: the sound server went away, or only the pre-listen output
+// was left. %1 is the output that plays now, %2 (kOutputBackPaused) the seconds that a
+// wait may last and still go on by itself.
+inline QString outputText(const char* text) {
+    return QCoreApplication::translate("ovax::shell::OutputTexts", text);
+}
+inline QString kServerLost() {
+    return outputText("声音服务器已断开：音乐停在断开的地方，服务器一回来就接着播放");
+}
+inline QString kOutputBackFadedIn() {
+    return outputText("声音输出已恢复：音乐在“%1”上从停下的地方淡入接着播放");
+}
+inline QString kOutputBackPaused() {
+    return outputText(
+        "声音输出已恢复（“%1”），但音乐停了超过 %2 秒：它暂停在停下的地方，按空格键或播放按钮接着播放");
+}
+// %1: the output that went away; %2: the pre-listen output.
+inline QString kOnlyPrelistenLeft() {
+    return outputText(
+        "声音输出“%1”已断开，只剩下试听输出“%2”：音乐不在试听输出上播放，停在断开的地方。"
+        "请右键单击状态栏选择声音输出");
+}
+inline QString kOnlyPrelistenLeftTitle() { return outputText("警告"); }
+// %1: the chosen output; %2: the one the song plays on.
+inline QString kOutputChosenReturned() {
+    return outputText("声音输出“%1”已恢复：这首歌在“%2”上播完，下一首起回到“%1”");
+}
+// The system default is the pre-listen output; %1 went away, %2 plays.
+inline QString kOutputLostNotOnPrelisten() {
+    return outputText("声音输出“%1”已断开，音乐在“%2”上接着播放（系统默认输出是试听输出）");
+}
+inline QString kOutputNotOnPrelisten() {
+    return outputText("系统默认输出是试听输出，音乐改在“%1”上播放");
+}
 
 }  // namespace ovax::shell::texts

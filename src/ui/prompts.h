@@ -28,6 +28,12 @@ public:
         (void)details;
         message(parent, text, title, icon);
     }
+    // A box with one OK button that does not wait for it: the window and its keys go on
+    // answering while it shows (a warning that must be seen while the show goes on). A
+    // newer one replaces the one still showing.
+    virtual void notice(QWidget* parent, const QString& text, const QString& title, Icon icon) {
+        message(parent, text, title, icon);
+    }
     // A question with the given buttons; the answer is one of them (Cancel when closed).
     // defaultAnswer, when given, is the button that Enter presses.
     virtual Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,

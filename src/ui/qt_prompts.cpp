@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -137,6 +138,21 @@ public:
         box.exec();
     }
 
+    void notice(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
+        if (notice_) {
+            notice_->close();
+        }
+        auto* box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        // The host's next key is for the player, not for the box's button.
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        keepOwnerlessBoxInFront(*box);
+        keepTitleReadable(*box);
+        notice_ = box;
+        box->show();
+    }
+
     Answer ask(QWidget* parent, const QString& text, const QString& title, Icon icon,
                const QList<Answer>& buttons, std::optional<Answer> defaultAnswer) override {
         OnTopPause pause(parent);
@@ -209,6 +225,9 @@ public:
         }
         return entered;
     }
+
+private:
+    QPointer<QMessageBox> notice_;
 };
 
 QtPrompts& qtPrompts() {

@@ -172,3 +172,22 @@ int killSinkInputs() {
 }
 
 }  // namespace ovax::audio::testing
+
+namespace ovax::audio::testing {
+namespace {
+bool controlServer(const char* what) {
+    const char* control = std::getenv("OVAX_PULSE_CONTROL");
+    return control != nullptr &&
+           std::system(("\"" + std::string(control) + "\" " + what).c_str()) == 0;
+}
+}  // namespace
+
+bool stopServer() {
+    return controlServer("stop");
+}
+
+bool startServer() {
+    return controlServer("start");
+}
+
+}  // namespace ovax::audio::testing

@@ -58,5 +58,9 @@ bool unplugSink(const std::string& sink);
 bool plugSink(const std::string& sink);
 // Ends every playback stream on the server (pacmd kill-sink-input).
 int killSinkInputs();
+// Ends the server at once (SIGKILL) / starts a fresh one on the same socket with the same
+// sinks, returning once it answers (run_with_pulseaudio.sh's OVAX_PULSE_CONTROL).
+bool stopServer();
+bool startServer();
 
 }  // namespace ovax::audio::testing
