@@ -33,11 +33,12 @@ class OutputDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through run_with_pulseaudio.sh";
-        for (const char* sink : {"hall", "phones"}) {
+        for (const char* sink : {"desk", "hall", "phones"}) {
             if (sinkModule(sink).empty()) {
                 ASSERT_TRUE(plugSink(sink));
             }
         }
+        ASSERT_EQ(std::system("pactl set-default-sink desk"), 0);
     }
     void TearDown() override {
         AudioChannel().freeBackend();
@@ -361,6 +362,86 @@ TEST_F(OutputDeviceTest, UnpluggedPrelistenStopsAndTheShowPlaysOn) {
     EXPECT_EQ(Heard(desk.left()).soundSeconds(), 0.0) << "the pre-listen moved to the default";
     EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::OnChosen);
     EXPECT_EQ(Backend::instance().openOutput(OutputRole::Main), "hall");
+}
+
+// The lost output comes back while the song plays on the default: the report of the loss
+// gives way at once, first to one that says the next song goes back there, then, once the
+// server has moved the music there itself, to one that says it plays there.
+TEST_F(OutputDeviceTest, AReturningOutputReplacesTheReportOfItsLoss) {
+    const std::string file = tone(dir_, "long.wav", 8);
+    OutputRoute::instance().choose("hall");
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(500ms);
+    unsigned reports = OutputRoute::instance().serial();
+    ASSERT_TRUE(unplugSink("hall"));
+    untilReported(OutputRoute::instance(), reports, Clock::now());
+    ASSERT_EQ(OutputRoute::instance().last().note, OutputNote::Lost);
+
+    reports = OutputRoute::instance().serial();
+    const auto plugged = Clock::now();
+    ASSERT_TRUE(plugSink("hall"));
+    const auto told = untilReported(OutputRoute::instance(), reports, plugged);
+    EXPECT_LT(told, 1s);
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::ChosenReturned);
+    EXPECT_EQ(Backend::instance().openOutput(), "") << "moved in the middle of the song";
+
+    SinkRecorder hall("hall");
+    std::this_thread::sleep_for(200ms);
+    reports = OutputRoute::instance().serial();
+    const auto moved = Clock::now();
+    ASSERT_EQ(std::system("for i in $(pactl list short sink-inputs | cut -f1); do "
+                          "pactl move-sink-input $i hall; done"),
+              0);
+    EXPECT_LT(untilReported(OutputRoute::instance(), reports, moved), 1s);
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::BackOnChosen);
+    std::this_thread::sleep_for(2500ms);
+    hall.stop();
+    EXPECT_GT(Heard(hall.left()).toneSeconds(400, 480), 0.5);
+}
+
+// The pre-listen output never carries the show: with it as the server's default, a lost
+// main output goes on on another one; with nothing else left, nothing plays, the song keeps
+// its place and the report says so; an output back goes on from there.
+TEST_F(OutputDeviceTest, TheShowNeverFallsBackOntoThePrelistenOutput) {
+    const std::string file = dir_.make("two.wav", kTwoTones);
+    OutputRoute::instance().choose("hall");
+    OutputRoute::of(OutputRole::Prelisten).choose("phones");
+    ASSERT_EQ(std::system("pactl set-default-sink phones"), 0);
+    SinkRecorder phones("phones");
+    std::this_thread::sleep_for(200ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(800ms);
+    unsigned reports = OutputRoute::instance().serial();
+    ASSERT_TRUE(unplugSink("hall"));
+    EXPECT_LT(untilReported(OutputRoute::instance(), reports, Clock::now()), 1s);
+    OutputReport report = OutputRoute::instance().last();
+    EXPECT_EQ(report.note, OutputNote::Lost);
+    EXPECT_EQ(report.playing, "desk");
+    std::this_thread::sleep_for(700ms);
+
+    reports = OutputRoute::instance().serial();
+    ASSERT_TRUE(unplugSink("desk"));
+    EXPECT_LT(untilReported(OutputRoute::instance(), reports, Clock::now()), 1s);
+    report = OutputRoute::instance().last();
+    EXPECT_EQ(report.note, OutputNote::OnlyPrelistenLeft);
+    const std::int64_t standing = channel.getPosition();
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(channel.getPosition(), standing) << "the song moved on with nothing to hear it";
+    EXPECT_TRUE(channel.playing());
+
+    reports = OutputRoute::instance().serial();
+    ASSERT_TRUE(plugSink("desk"));
+    EXPECT_LT(untilReported(OutputRoute::instance(), reports, Clock::now()), 1s);
+    EXPECT_EQ(OutputRoute::instance().last().note, OutputNote::BackFadedIn);
+    waitForEnd(channel, 8s);
+    std::this_thread::sleep_for(300ms);
+    phones.stop();
+    EXPECT_EQ(Heard(phones.left()).soundSeconds(), 0.0) << "the show reached the headphones";
+    ASSERT_EQ(std::system("pactl set-default-sink desk"), 0);
 }
 
 }  // namespace
