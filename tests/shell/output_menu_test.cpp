@@ -14,6 +14,7 @@
 #include "shell/output_menu.h"
 #include "shell/output_settings.h"
 #include "shell/output_texts.h"
+#include "ui/scripted_prompts.h"
 
 namespace ovax::shell {
 namespace {
@@ -223,6 +224,53 @@ TEST_F(OutputMenuTest, EngineReportsShowOnTheStatusBar) {
         menu_.poll();
         EXPECT_TRUE(bar_.currentMessage().isEmpty());
     }
+}
+
+// A time without a device, or an output that came back: each report replaces the text
+// before it, and only the one that leaves nothing for the room also shows a box, which waits
+// for nobody.
+TEST_F(OutputMenuTest, ReportsOfLossAndReturnReplaceTheTextBeforeThem) {
+    audio::OutputRoute& route = audio::OutputRoute::instance();
+    audio::OutputRoute::of(audio::OutputRole::Prelisten).choose("phones");
+    ui::ScriptedPrompts prompts;
+    menu_.poll();  // what earlier reports left
+    struct Case {
+        std::string chosen;
+        audio::OutputNote note;
+        std::string lost;
+        std::string playing;
+        QString text;
+        bool box;
+    };
+    const Case cases[] = {
+        {"", audio::OutputNote::ServerLost, "", "", texts::kServerLost(), false},
+        {"", audio::OutputNote::BackFadedIn, "", "", texts::kOutputBackFadedIn().arg("系统默认输出"),
+         false},
+        {"hall", audio::OutputNote::BackPaused, "", "hall",
+         texts::kOutputBackPaused().arg("hall").arg(5), false},
+        {"hall", audio::OutputNote::Lost, "hall", "desk",
+         texts::kOutputLostNotOnPrelisten().arg("hall", "desk"), false},
+        {"hall", audio::OutputNote::ChosenReturned, "", "desk",
+         texts::kOutputChosenReturned().arg("hall", "desk"), false},
+        {"hall", audio::OutputNote::OnlyPrelistenLeft, "hall", "",
+         texts::kOnlyPrelistenLeft().arg("hall", "phones"), true},
+        {"", audio::OutputNote::SystemDefault, "", "desk",
+         texts::kOutputNotOnPrelisten().arg("desk"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        prompts.clear();
+        route.choose(c.chosen);
+        route.report(c.note, c.lost, c.playing);
+        menu_.poll();
+        EXPECT_EQ(bar_.currentMessage(), c.text);
+        ASSERT_EQ(prompts.shown().size(), c.box ? 1 : 0);
+        if (c.box) {
+            EXPECT_EQ(prompts.shown()[0].text, c.text);
+            EXPECT_EQ(prompts.shown()[0].title, "警告");
+        }
+    }
+    audio::OutputRoute::of(audio::OutputRole::Prelisten).choose({});
 }
 
 }  // namespace
