@@ -16,6 +16,7 @@ namespace ovax::audio {
 
 namespace {
 constexpr int kRenderBlock = 512;
+constexpr auto kRewindDecodeWait = std::chrono::milliseconds(20);
 }
 
 Backend& Backend::instance() {
@@ -308,6 +309,13 @@ void Backend::rampAllToSilence() {
     waitUntilSilent(all);
 }
 
+void Backend::heardNow(const Entry& entry) {
+    const Stream& stream = *entry.stream;
+    if (entry.mixer->openSink && (stream.audible() || stream.requested() == Transport::Playing)) {
+        entry.mixer->openSink->retract();
+    }
+}
+
 void Backend::detach(const Entry& entry) {
     for (auto& slot : entry.mixer->streamSlots) {
         if (slot.load() == entry.stream.get()) {
@@ -468,6 +476,10 @@ bool Backend::play(std::uint32_t handle, bool restart) {
     }
     // A stream still at its start needs no seek: its ring begins with frame 0.
     if (restart && stream.positionFrames() != 0) {
+        const bool sounding = stream.audible();
+        if (sounding) {
+            heardNow(*entry);
+        }
         rampToSilence(*entry);
         stream.setAttached(false);
         mixer.waitForCallback();
@@ -476,6 +488,9 @@ bool Backend::play(std::uint32_t handle, bool restart) {
         stream.setAttached(true);
         if (!sought) {
             return false;
+        }
+        if (sounding) {
+            heardNow(*entry);
         }
     }
     stream.request(Transport::Playing);
@@ -492,6 +507,7 @@ bool Backend::pause(std::uint32_t handle) {
         return false;
     }
     entry->stream->request(Transport::Paused);
+    heardNow(*entry);
     return true;
 }
 
@@ -501,7 +517,11 @@ bool Backend::stop(std::uint32_t handle) {
     if (!entry) {
         return false;
     }
+    const bool sounding = entry->stream->audible();
     entry->stream->request(Transport::Stopped);
+    if (sounding) {
+        heardNow(*entry);
+    }
     return true;
 }
 
@@ -546,6 +566,7 @@ bool Backend::ramp(std::uint32_t handle, const RampOrder& order) {
     RampOrder clamped = order;
     clamped.target = order.target < 0 ? -1 : std::min(order.target, 100);  // -1: hold
     entry->stream->order(clamped);
+    heardNow(*entry);
     return true;
 }
 
@@ -608,12 +629,20 @@ bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
     if (length >= 0 && frame > length) {
         return false;
     }
+    // The fade to silence from where it is heard, and the new place right after it.
+    const bool sounding = stream.audible();
+    if (sounding) {
+        heardNow(*entry);
+    }
     rampToSilence(*entry);
     stream.setAttached(false);
     entry->mixer->waitForCallback();
     const bool sought = stream.seekDetached(frame);
     stream.setMuted(false);
     stream.setAttached(true);
+    if (sounding) {
+        heardNow(*entry);
+    }
     return sought;
 }
 
@@ -714,9 +743,14 @@ void Backend::Mixer::render(std::int16_t* out, int frames) noexcept {
     for (int done = 0; done < frames; done += kRenderBlock) {
         const int n = std::min(kRenderBlock, frames - done);
         std::fill_n(mix, 2 * n, 0.0f);
+        const std::int64_t blockEnd = rendered.load(std::memory_order_relaxed) + done + n;
         for (Stream* stream : streams) {
             if (stream != nullptr) {
+                const std::int64_t before = stream->positionFrames();
                 stream->mixInto(mix, n);
+                if (stream->positionFrames() != before) {
+                    stream->noteTaken(blockEnd);
+                }
             }
         }
         for (int i = 0; i < 2 * n; ++i) {
@@ -729,7 +763,29 @@ void Backend::Mixer::render(std::int16_t* out, int frames) noexcept {
             stream->endCallback(now);
         }
     }
+    rendered.store(rendered.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
     callbacksInside.fetch_sub(1);
+}
+
+void Backend::Mixer::rewind(int frames) noexcept {
+    const std::int64_t from = rendered.load(std::memory_order_relaxed) - frames;
+    for (auto& slot : streamSlots) {
+        Stream* stream = slot.load();
+        if (stream == nullptr) {
+            continue;
+        }
+        const std::int64_t back = std::min<std::int64_t>(frames, stream->takenUntil() - from);
+        if (back > 0 && stream->rewindDetached(stream->positionFrames() - back, true)) {
+            // Rendered again at once: the decoder must be that far ahead first, or the
+            // render would leave a hole. Decoding a tenth of a second takes far less than
+            // the sink still holds.
+            const auto deadline = std::chrono::steady_clock::now() + kRewindDecodeWait;
+            while (!stream->hasBuffered(frames) && std::chrono::steady_clock::now() < deadline) {
+                stream->wakeDecoder();
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        }
+    }
 }
 
 bool Backend::Mixer::buffered(int frames) noexcept {

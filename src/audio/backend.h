@@ -100,6 +100,7 @@ private:
         explicit Mixer(OutputRole role) : role(role) {}
         void render(std::int16_t* out, int frames) noexcept override;
         bool buffered(int frames) noexcept override;
+        void rewind(int frames) noexcept override;
         // A callback that started before a detachment may still hold the stream; one that
         // starts later cannot see it.
         void waitForCallback();
@@ -118,6 +119,8 @@ private:
         // While a device opens for streams that waited: the callback renders silence and
         // takes no frames until they are set to go on.
         std::atomic<bool> gated{false};
+        // Frames rendered so far; the callback's, read by rewind().
+        std::atomic<std::int64_t> rendered{0};
     };
 
     struct Entry {
@@ -136,6 +139,9 @@ private:
     // at most a few periods, and only on a device that plays in real time.
     void rampToSilence(const Entry& entry);
     void rampAllToSilence();
+    // Needs mutex_ held: a change to stream is to be heard now, not after what the device
+    // has queued (when the stream sounds; a silent one has nothing queued to change).
+    void heardNow(const Entry& entry);
     bool openDevice(Mixer& mixer);     // needs mutex_ held
     bool openPrelisten(Mixer& mixer);  // needs mutex_ held
     void startWatching();  // the thread that notices a lost device, once

@@ -46,6 +46,12 @@ void DeviceSink::soundStarts() {
     }
 }
 
+void DeviceSink::retract() {
+    if (viaPulse_) {
+        pulse_.retract();
+    }
+}
+
 namespace {
 // A device may take its time to settle after opening (a sound server's sink that ran with a
 // long latency until now); once it pulls steadily, a long pause means it is gone.

@@ -23,6 +23,10 @@ public:
     // decoders that have not. Not for the audio callback: a sink that renders on demand
     // asks it before render().
     virtual bool buffered(int frames) noexcept = 0;
+    // The device dropped the last frames rendered, unheard: each stream goes back to where
+    // it stood before them, to be rendered again. Called by the sink while render() cannot
+    // run.
+    virtual void rewind(int frames) noexcept { (void)frames; }
 };
 
 class OutputSink {
@@ -43,6 +47,10 @@ public:
     // A stream starts to play; a device may let it be heard sooner (PulseOutput). Not for
     // the audio callback.
     virtual void soundStarts() {}
+    // A change was made that must be heard now (a pause, a stop, a seek, a ramp): a device
+    // that queues sound ahead drops what it holds and has not played, and the renderer
+    // renders it again with the change. Not for the audio callback.
+    virtual void retract() {}
 };
 
 // How a DeviceSink may open.
@@ -72,6 +80,7 @@ public:
     int latencyFrames() const override;
     bool lost() const override;
     void soundStarts() override;
+    void retract() override;
     const std::string& deviceName() const { return choice_.device; }
     // Playing silently on the dummy driver: there are no outputs to list or choose.
     bool onDummyDriver() const { return dummyDriver_; }

@@ -38,7 +38,8 @@ constexpr int kFrameBytes = 4;  // 16-bit stereo
     X(pa_stream_new) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback) \
     X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_unref) \
     X(pa_stream_get_state) X(pa_stream_begin_write) X(pa_stream_write) X(pa_stream_flush) \
-    X(pa_stream_get_latency) X(pa_stream_get_device_name) X(pa_stream_set_moved_callback)
+    X(pa_stream_get_latency) X(pa_stream_get_device_name) X(pa_stream_set_moved_callback) \
+    X(pa_stream_update_timing_info) X(pa_stream_get_timing_info) X(pa_stream_writable_size)
 // clang-format on
 
 struct Pulse {
@@ -97,6 +98,8 @@ struct PulseOutput::State {
     std::atomic<std::int64_t> lostAtNs{0};
     bool raised = false;          // the stream's thread asked for real-time priority
     std::int64_t silentTail = 0;  // frames of silence at the end of what was written
+    bool timingDone = false;
+    bool holdRequests = false;  // a flush is under way: requests are answered after it
     SinkSearch search;
     // The server's outputs as last listed, and the one the stream plays on; read by other
     // threads.
@@ -191,11 +194,52 @@ struct PulseOutput::State {
         state->playingOn = name != nullptr ? name : "";
     }
     static void writable(pa_stream* stream, std::size_t bytes, void* data) {
-        static_cast<State*>(data)->fill(stream, bytes);
+        auto* state = static_cast<State*>(data);
+        if (!state->holdRequests) {
+            state->fill(stream, bytes);
+        }
+    }
+    static void timingUpdated(pa_stream*, int, void* data) {
+        auto* state = static_cast<State*>(data);
+        state->timingDone = true;
+        pulse().pa_threaded_mainloop_signal(state->loop, 0);
+    }
+    // With the loop locked: how many frames the server holds that its sink has not read
+    // yet (-1 when it did not say). Requests that come meanwhile wait; the caller fills
+    // what the server asks for afterwards.
+    std::int64_t unreadFrames(std::int64_t& readIndex) {
+        const Pulse& p = pulse();
+        holdRequests = true;
+        timingDone = false;
+        std::int64_t unread = -1;
+        if (pa_operation* timing =
+                p.pa_stream_update_timing_info(stream, &State::timingUpdated, this)) {
+            if (waitFor([&] { return timingDone; })) {
+                const pa_timing_info* info = p.pa_stream_get_timing_info(stream);
+                if (info != nullptr && info->write_index_corrupt == 0 &&
+                    info->read_index_corrupt == 0) {
+                    unread = std::max<std::int64_t>(0, info->write_index - info->read_index) /
+                             kFrameBytes;
+                    readIndex = info->read_index;
+                }
+            }
+            p.pa_operation_unref(timing);
+        }
+        holdRequests = false;
+        return unread;
+    }
+    // With the loop locked: what the server asks for now.
+    void fillRequested() {
+        const std::size_t bytes = pulse().pa_stream_writable_size(stream);
+        if (bytes != static_cast<std::size_t>(-1) && bytes > 0) {
+            fill(stream, bytes);
+        }
     }
 
-    // In the stream's thread, with the loop locked: what was asked for, rendered.
-    void fill(pa_stream* s, std::size_t bytes) {
+    // In the stream's thread, with the loop locked: what was asked for, rendered. seek
+    // places the first piece (the rest follows it).
+    void fill(pa_stream* s, std::size_t bytes, pa_seek_mode_t seek = PA_SEEK_RELATIVE,
+              std::int64_t offset = 0) {
         if (!raised) {
             raised = true;
             raiseAudioThreadPriority();
@@ -223,9 +267,11 @@ struct PulseOutput::State {
             const bool silent =
                 std::all_of(samples, samples + 2 * frames, [](std::int16_t v) { return v == 0; });
             silentTail = silent ? silentTail + frames : 0;
-            if (p.pa_stream_write(s, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            if (p.pa_stream_write(s, data, size, nullptr, offset, seek) < 0) {
                 return;
             }
+            seek = PA_SEEK_RELATIVE;
+            offset = 0;
             bytes -= size;
         }
     }
@@ -505,6 +551,36 @@ void PulseOutput::soundStarts() {
             p.pa_operation_unref(flush);
         }
         s.silentTail = 0;
+    }
+    p.pa_threaded_mainloop_unlock(s.loop);
+}
+
+}  // namespace ovax::audio
+
+namespace ovax::audio {
+
+void PulseOutput::retract() {
+    if (!state_ || state_->lost.load()) {
+        return;
+    }
+    const Pulse& p = pulse();
+    State& s = *state_;
+    p.pa_threaded_mainloop_lock(s.loop);
+    // The loop is locked: no request renders meanwhile. What the sink has not read yet,
+    // but for the next kRequestMs it may be reading while this is on its way, is rendered
+    // again, the streams taken back by as much, and written over it in one go at its place:
+    // the sink never finds a hole, and no frame is heard twice or lost.
+    if (s.stream != nullptr) {
+        std::int64_t readIndex = 0;
+        const std::int64_t unread = s.unreadFrames(readIndex);
+        const std::int64_t kept = std::min<std::int64_t>(unread, kRate * kRequestMs / 1000);
+        if (unread > kept) {
+            s.renderer->rewind(static_cast<int>(unread - kept));
+            s.silentTail = 0;
+            s.fill(s.stream, static_cast<std::size_t>(unread - kept) * kFrameBytes,
+                   PA_SEEK_ABSOLUTE, readIndex + kept * kFrameBytes);
+        }
+        s.fillRequested();
     }
     p.pa_threaded_mainloop_unlock(s.loop);
 }

@@ -6,7 +6,7 @@
 //    stream keeps kBufferMs queued and tops it up in small requests.
 //  - a start from silence. The buffer then holds nothing but silence; it is dropped
 //    (flushed) and refilled at once, so the first sample of a start does not wait behind
-//    it (soundStarts).
+//    it (soundStarts). Any other change is written over what the server holds (retract).
 // libpulse is loaded when a stream is first opened; without it, or without a server, open()
 // fails and the caller plays through SDL.
 
@@ -24,8 +24,9 @@ class PulseOutput {
 public:
     // What the server queues for the stream, and the size of its requests, which is also
     // what the output device itself holds: a late wake-up of this program or of the server
-    // shorter than kBufferMs is not heard. A change other than a start from silence (a
-    // pause, a fade, a volume) is heard about kBufferMs + kRequestMs after it is made.
+    // shorter than kBufferMs is not heard. A change that must be heard now (a pause, a stop,
+    // a seek, a ramp) has what the server holds rendered again (retract), and is heard about
+    // kRequestMs after it is made; a start from silence drops the silence (soundStarts).
     static constexpr int kBufferMs = 100;
     static constexpr int kRequestMs = 10;
 
@@ -67,6 +68,10 @@ public:
     // A stream starts to play: when all the server still holds is silence, it is dropped so
     // the sound comes now. Not for the audio thread.
     void soundStarts();
+    // A change must be heard now: what the server holds and has not played is dropped and
+    // the renderer rewound by as much, so the next request renders it again with the
+    // change (OutputSink::retract). Not for the audio thread.
+    void retract();
 
     // True when libpulse can be loaded and SDL is not told to use another driver: the
     // engine then tries this stream first.

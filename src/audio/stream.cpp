@@ -110,6 +110,7 @@ bool Stream::restartDecodingAt(std::int64_t frame) {
     decoderEnded_.store(false);
     position_.store(frame, std::memory_order_release);
     clock_.reset(frame);
+    takenUntil_.store(INT64_MIN / 2, std::memory_order_relaxed);
     return true;
 }
 
@@ -163,7 +164,7 @@ bool Stream::seekDetached(std::int64_t frame) {
     return true;
 }
 
-bool Stream::rewindDetached(std::int64_t frame) {
+bool Stream::rewindDetached(std::int64_t frame, bool keepGain) {
     controlWants_.store(true);
     std::unique_lock lock(decodeMutex_);
     controlWants_.store(false);
@@ -171,8 +172,10 @@ bool Stream::rewindDetached(std::int64_t frame) {
         !restartDecodingAt(frame)) {
         return false;
     }
-    gain_ = 0.0f;
-    audible_.store(false);
+    if (!keepGain) {
+        gain_ = 0.0f;
+        audible_.store(false);
+    }
     prefill();
     lock.unlock();
     wake_.notify_all();

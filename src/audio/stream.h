@@ -80,7 +80,15 @@ public:
     // Only while no callback can run: takes the stream back to an earlier frame (what a
     // device that went away had not played), its level, ramp and passes as they are; false
     // when it is not behind its position, or it stands in a pass change.
-    bool rewindDetached(std::int64_t frame);
+    // keepGain: the sound goes on as it was (a device's queue rendered again), rather than
+    // fading in.
+    bool rewindDetached(std::int64_t frame, bool keepGain = false);
+    // The mixer's frame count at the end of the last block this stream took frames in;
+    // before any (or since a restart of decoding), far in the past. Written by the callback.
+    void noteTaken(std::int64_t mixerFrames) noexcept {
+        takenUntil_.store(mixerFrames, std::memory_order_relaxed);
+    }
+    std::int64_t takenUntil() const { return takenUntil_.load(std::memory_order_relaxed); }
     // The last kHistoryFrames frames played, mono, oldest first, before the volume.
     void copyHistory(std::array<float, kHistoryFrames>& out) const;
 
@@ -159,6 +167,7 @@ private:
     std::int64_t callbackFirst_ = 0;
     float gain_ = 0.0f;
     std::atomic<int> fadeInAsked_{0};
+    std::atomic<std::int64_t> takenUntil_{INT64_MIN / 2};
     float returnGain_ = 1.0f;  // the fade-in after a time without a device
     float returnStep_ = 0.0f;
     std::uint32_t historyWrite_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <thread>
 
@@ -93,9 +94,9 @@ TEST_F(OutputDeviceTest, ShowPlaysOnTheChosenOutputOnly) {
 }
 
 // The device keeps sound queued against late wake-ups. A start from silence does not wait
-// behind that queue; a pause cannot skip it. So a tone resumed and paused again is heard
-// for longer than it was played, by about what the queue holds.
-TEST_F(OutputDeviceTest, AStartFromSilenceDoesNotWaitBehindTheQueue) {
+// behind that queue, and neither does a pause (PauseAndStopWithoutFadeAreHeardAtOnce): so a
+// tone resumed and paused again is heard as long as it was played.
+TEST_F(OutputDeviceTest, AStartFromSilenceAndAPauseDoNotWaitBehindTheQueue) {
     const std::string file = tone(dir_, "long.wav", 20);
     ASSERT_FALSE(file.empty());
     OutputRoute::instance().choose("hall");
@@ -126,7 +127,8 @@ TEST_F(OutputDeviceTest, AStartFromSilenceDoesNotWaitBehindTheQueue) {
     std::sort(longer.begin(), longer.end());
     const double median = longer[longer.size() / 2];
     std::cout << "heard longer than played by " << median * 1000 << " ms (median)\n";
-    EXPECT_GT(median, 0.025) << "a start waited as long as a pause";
+    // The windows of Heard are 10 ms; the start and the pause each take a request or two.
+    EXPECT_LT(std::abs(median), 0.03) << "a start or a pause waited behind the queue";
 }
 
 TEST_F(OutputDeviceTest, AbsentChoicePlaysOnTheSystemDefaultAndSaysSo) {
@@ -442,6 +444,92 @@ TEST_F(OutputDeviceTest, TheShowNeverFallsBackOntoThePrelistenOutput) {
     phones.stop();
     EXPECT_EQ(Heard(phones.left()).soundSeconds(), 0.0) << "the show reached the headphones";
     ASSERT_EQ(std::system("pactl set-default-sink desk"), 0);
+}
+
+// A pause or a stop with fade 0 is heard at once, not after what the server still holds:
+// the sound recorded ends within 30 ms of the place the engine said was heard at the key.
+TEST_F(OutputDeviceTest, PauseAndStopWithoutFadeAreHeardAtOnce) {
+    const std::string file = tone(dir_, "long.wav", 20);
+    OutputRoute::instance().choose("hall");
+    struct Case {
+        const char* name;
+        RampEnd then;
+    };
+    for (const Case& c : {Case{"pause", RampEnd::Pause}, Case{"stop", RampEnd::Stop}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> after;
+        for (int i = 0; i < 5; ++i) {
+            SinkRecorder hall("hall");
+            ASSERT_TRUE(hall.started());
+            std::this_thread::sleep_for(300ms);
+            AudioChannel channel;
+            ASSERT_NE(channel.load(file), 0u);
+            ASSERT_TRUE(channel.play(false));
+            std::this_thread::sleep_for(700ms);
+            const double heardAtKey = channel.getPosition() / double(kBytesPerSecond);
+            ASSERT_TRUE(channel.ramp(RampOrder{-1, 0, 0, c.then, 0}));
+            std::this_thread::sleep_for(600ms);
+            hall.stop();
+            // Sample by sample: where the tone starts and ends in the recording.
+            const auto& left = hall.left();
+            auto loud = [](std::int16_t v) { return std::abs(int(v)) > 1000; };  // peaks of 2048
+            const auto first = std::find_if(left.begin(), left.end(), loud);
+            const auto last = std::find_if(left.rbegin(), left.rend(), loud);
+            if (first == left.end() || last.base() == left.end()) {
+                continue;  // parec joined late or stopped early: the recording misses an end
+            }
+            after.push_back(double(last.base() - first) / 44100.0 - heardAtKey);
+        }
+        ASSERT_GE(after.size(), 3u) << "the recordings missed the sound";
+        std::sort(after.begin(), after.end());
+        const double median = after[after.size() / 2];
+        std::cout << c.name << " with fade 0 heard " << median * 1000
+                  << " ms after the key (median)\n";
+        EXPECT_LT(median, 0.030);
+        EXPECT_GT(median, -0.010) << "cut before the place heard at the key";
+    }
+}
+
+// A ramp is heard at once too, and what the server held is rendered again seamlessly: a
+// sine ramped down and up again many times keeps every half period of its waveform (a
+// frame lost or played twice would shorten or lengthen one).
+TEST_F(OutputDeviceTest, RampsRenderTheQueueAgainWithoutABreak) {
+    const std::string file = dir_.make(
+        "loud.wav", "aevalsrc=0.5*sin(2*PI*441*t):s=44100:d=6");
+    OutputRoute::instance().choose("hall");
+    SinkRecorder hall("hall");
+    std::this_thread::sleep_for(300ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(channel.ramp(RampOrder{-1, i % 2 == 0 ? 80 : 100, 2, RampEnd::Hold, 0}));
+        std::this_thread::sleep_for(230ms);
+    }
+    waitForEnd(channel, 6s);
+    std::this_thread::sleep_for(300ms);
+    hall.stop();
+    const auto& left = hall.left();
+    const Heard heard(left);
+    ASSERT_GE(heard.firstSound(), 0);
+    EXPECT_EQ(heard.longestGapSeconds(), 0.0);
+    // Half periods of 441 Hz are 50 frames; count those far off between the first and the
+    // last sound (the fade-in and fade-out at the ends are left out).
+    const std::size_t from = static_cast<std::size_t>(heard.firstSound() + 5) * Heard::kWindowFrames;
+    const std::size_t to = static_cast<std::size_t>(heard.lastSound() - 5) * Heard::kWindowFrames;
+    int odd = 0;
+    std::size_t lastCrossing = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        if ((left[i - 1] < 0) != (left[i] < 0)) {
+            if (lastCrossing != 0 && std::abs(int(i - lastCrossing) - 50) > 2) {
+                ++odd;
+                std::cout << "odd half period " << int(i - lastCrossing) << " at " << i << "\n";
+            }
+            lastCrossing = i;
+        }
+    }
+    EXPECT_EQ(odd, 0) << "the waveform broke where the queue was rendered again";
 }
 
 }  // namespace
