@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(2500ms);
     const Results engine = measure(
         monitor, tries,
-        [&] { channel.ramp(ovax::audio::RampOrder{-1, 0, 0, ovax::audio::RampEnd::Pause, 0}); },
+        [&] {
+            channel.ramp(ovax::audio::RampOrder{-1, 0, 0, ovax::audio::RampEnd::Pause, 0});
+        },
         [&] {
             channel.setVolume(100);
             channel.play(false);
@@ -177,7 +179,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(500ms);
     const Results paplayResults = measure(
         monitor, tries, [&] { end(paplay); },
-        [&] { paplay = spawn({"paplay", "-d", "hall", longTone}); });
+        [&] {
+            paplay = spawn({"paplay", "-d", "hall", longTone});
+        });
     end(paplay);
     report("paplay", paplayResults, "end (SIGKILL)", "start (a new paplay)");
 

@@ -17,7 +17,7 @@ namespace ovax::audio {
 namespace {
 constexpr int kRenderBlock = 512;
 constexpr auto kRewindDecodeWait = std::chrono::milliseconds(20);
-}
+}  // namespace
 
 Backend& Backend::instance() {
     static Backend backend;
@@ -174,8 +174,7 @@ void Backend::resumeHeld(Mixer& mixer) {
     for (auto& [handle, entry] : streams_) {
         if (entry.mixer == &mixer && entry.stream->requested() == Transport::Playing) {
             if (shortGap) {
-                entry.stream->fadeInFromSilence(kReturnFadeMs * PlayClock::kFramesPerSecond /
-                                                1000);
+                entry.stream->fadeInFromSilence(kReturnFadeMs * PlayClock::kFramesPerSecond / 1000);
             } else {
                 entry.stream->request(Transport::Paused);
             }

@@ -144,7 +144,7 @@ private:
     void heardNow(const Entry& entry);
     bool openDevice(Mixer& mixer);     // needs mutex_ held
     bool openPrelisten(Mixer& mixer);  // needs mutex_ held
-    void startWatching();  // the thread that notices a lost device, once
+    void startWatching();              // the thread that notices a lost device, once
     void closeDevice(Mixer& mixer);    // needs mutex_ held
     // Needs mutex_ held: true when a stream of mixer other than except is asked to play or
     // is still heard (ramping down).

@@ -105,7 +105,7 @@ struct PulseOutput::State {
     // threads.
     mutable std::mutex sinksMutex;
     std::vector<Sink> sinks;
-    std::string playingOn;  // a sink name
+    std::string playingOn;        // a sink name
     std::vector<Sink> relisting;  // the stream's thread: a listing under way
     bool relistAgain = false;     // the outputs changed again while it ran
     bool relistRunning = false;
@@ -153,8 +153,7 @@ struct PulseOutput::State {
         pulse().pa_threaded_mainloop_signal(state->loop, 0);
     }
     // In the stream's thread: the server added, changed or removed an output.
-    static void sinksChanged(pa_context*, pa_subscription_event_type_t, std::uint32_t,
-                             void* data) {
+    static void sinksChanged(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* data) {
         static_cast<State*>(data)->relist();
     }
     void relist() {
@@ -400,16 +399,16 @@ bool PulseOutput::open(const std::string& description, Renderer& renderer,
             PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
             (!sinkName.empty() ? PA_STREAM_DONT_MOVE : 0));
         latency_.store(kRate * kBufferMs / 1000);
-        ready = p.pa_stream_connect_playback(s.stream, sinkName.empty() ? nullptr : sinkName.c_str(),
-                                             &attr, flags, nullptr, nullptr) == 0 &&
-                s.waitFor([&] { return p.pa_stream_get_state(s.stream) == PA_STREAM_READY; });
+        ready =
+            p.pa_stream_connect_playback(s.stream, sinkName.empty() ? nullptr : sinkName.c_str(),
+                                         &attr, flags, nullptr, nullptr) == 0 &&
+            s.waitFor([&] { return p.pa_stream_get_state(s.stream) == PA_STREAM_READY; });
     }
     if (ready) {
         State::moved(s.stream, &s);
         p.pa_context_set_subscribe_callback(s.context, &State::sinksChanged, &s);
-        if (pa_operation* subscribed = p.pa_context_subscribe(
-                s.context,
-                PA_SUBSCRIPTION_MASK_SINK, nullptr, nullptr)) {
+        if (pa_operation* subscribed =
+                p.pa_context_subscribe(s.context, PA_SUBSCRIPTION_MASK_SINK, nullptr, nullptr)) {
             p.pa_operation_unref(subscribed);
         }
     }

@@ -80,7 +80,8 @@ void Stream::decodeLoop() {
     while (!quit_) {
         // The callback makes no system call, so its pass changes and events are seen at
         // the next look: within 10 ms.
-        wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return quit_ || wantsWork(); });
+        wake_.wait_for(lock, std::chrono::milliseconds(10),
+                       [this] { return quit_ || wantsWork(); });
         if (quit_) {
             break;
         }
@@ -291,7 +292,7 @@ void Stream::mixInto(float* mix, int frames) noexcept {
     }
     StereoFrame block[kMixBlock];
     int done = 0;
-    bool jumping = false;    // the pass has faded out: the rest of the way to silence
+    bool jumping = false;  // the pass has faded out: the rest of the way to silence
     bool takesMore = true;
     std::int64_t frame = position_.load(std::memory_order_relaxed);
     while (done < budget && takesMore) {

@@ -42,7 +42,8 @@ inline QString kOutputBackFadedIn() {
 }
 inline QString kOutputBackPaused() {
     return outputText(
-        "声音输出已恢复（“%1”），但音乐停了超过 %2 秒：它暂停在停下的地方，按空格键或播放按钮接着播放");
+        "声音输出已恢复（“%1”），但音乐停了超过 %2 "
+        "秒：它暂停在停下的地方，按空格键或播放按钮接着播放");
 }
 // %1: the output that went away; %2: the pre-listen output.
 inline QString kOnlyPrelistenLeft() {
@@ -50,7 +51,9 @@ inline QString kOnlyPrelistenLeft() {
         "声音输出“%1”已断开，只剩下试听输出“%2”：音乐不在试听输出上播放，停在断开的地方。"
         "请右键单击状态栏选择声音输出");
 }
-inline QString kOnlyPrelistenLeftTitle() { return outputText("警告"); }
+inline QString kOnlyPrelistenLeftTitle() {
+    return outputText("警告");
+}
 // %1: the chosen output; %2: the one the song plays on.
 inline QString kOutputChosenReturned() {
     return outputText("声音输出“%1”已恢复：这首歌在“%2”上播完，下一首起回到“%1”");

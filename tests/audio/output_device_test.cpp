@@ -494,8 +494,7 @@ TEST_F(OutputDeviceTest, PauseAndStopWithoutFadeAreHeardAtOnce) {
 // sine ramped down and up again many times keeps every half period of its waveform (a
 // frame lost or played twice would shorten or lengthen one).
 TEST_F(OutputDeviceTest, RampsRenderTheQueueAgainWithoutABreak) {
-    const std::string file = dir_.make(
-        "loud.wav", "aevalsrc=0.5*sin(2*PI*441*t):s=44100:d=6");
+    const std::string file = dir_.make("loud.wav", "aevalsrc=0.5*sin(2*PI*441*t):s=44100:d=6");
     OutputRoute::instance().choose("hall");
     SinkRecorder hall("hall");
     std::this_thread::sleep_for(300ms);
@@ -516,7 +515,8 @@ TEST_F(OutputDeviceTest, RampsRenderTheQueueAgainWithoutABreak) {
     EXPECT_EQ(heard.longestGapSeconds(), 0.0);
     // Half periods of 441 Hz are 50 frames; count those far off between the first and the
     // last sound (the fade-in and fade-out at the ends are left out).
-    const std::size_t from = static_cast<std::size_t>(heard.firstSound() + 5) * Heard::kWindowFrames;
+    const std::size_t from =
+        static_cast<std::size_t>(heard.firstSound() + 5) * Heard::kWindowFrames;
     const std::size_t to = static_cast<std::size_t>(heard.lastSound() - 5) * Heard::kWindowFrames;
     int odd = 0;
     std::size_t lastCrossing = 0;

@@ -47,7 +47,8 @@ double rms(const std::vector<std::int16_t>& left, std::size_t first, std::size_t
 class ServerRestartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("OVAX_PULSE_CONTROL"), nullptr) << "run through run_with_pulseaudio.sh";
+        ASSERT_NE(std::getenv("OVAX_PULSE_CONTROL"), nullptr)
+            << "run through run_with_pulseaudio.sh";
         file_ = dir_.make("sweep.wav", kSweep);
         ASSERT_FALSE(file_.empty());
     }

@@ -244,8 +244,8 @@ TEST_F(OutputMenuTest, ReportsOfLossAndReturnReplaceTheTextBeforeThem) {
     };
     const Case cases[] = {
         {"", audio::OutputNote::ServerLost, "", "", texts::kServerLost(), false},
-        {"", audio::OutputNote::BackFadedIn, "", "", texts::kOutputBackFadedIn().arg("系统默认输出"),
-         false},
+        {"", audio::OutputNote::BackFadedIn, "", "",
+         texts::kOutputBackFadedIn().arg("系统默认输出"), false},
         {"hall", audio::OutputNote::BackPaused, "", "hall",
          texts::kOutputBackPaused().arg("hall").arg(5), false},
         {"hall", audio::OutputNote::Lost, "hall", "desk",
