@@ -19,6 +19,7 @@ cmake --build build-test -j"$JOBS" --target ovax-bare-window ovax-output-latency
 # rehearsal is left out: it opens the general tab, whose GStreamer elements each start
 # threads in ways ThreadSanitizer cannot follow.
 TSAN_TESTS=(audio_engine_test audio_clock_test audio_song_length_test audio_output_device_test
+  audio_server_restart_test
   player_tests player_live_tests player_window_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVAX_TSAN=ON -DOVAX_BENCH=OFF
 cmake --build build-tsan -j"$JOBS" --target "${TSAN_TESTS[@]}"
