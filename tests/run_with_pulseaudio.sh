@@ -60,6 +60,13 @@ case "${1:-}" in
     stop_server
     exit
     ;;
+  freeze | thaw)
+    # The server stops answering (SIGSTOP) but keeps its connections, or goes on.
+    pid=$(cat "$OVAX_PULSE_WORK/pulseaudio.pid" 2>/dev/null || true)
+    [ -n "$pid" ] || exit 1
+    if [ "$1" = freeze ]; then kill -STOP "$pid"; else kill -CONT "$pid"; fi
+    exit
+    ;;
 esac
 
 for tool in pulseaudio pactl pacmd parec; do

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
+// How long a call waits for the server's answer (connecting, opening the stream).
+constexpr int kAnswerMs = 3000;
 
 // The functions of libpulse the stream uses, loaded at the first open.
 // clang-format off
@@ -213,7 +216,9 @@ struct PulseOutput::State {
         std::int64_t unread = -1;
         if (pa_operation* timing =
                 p.pa_stream_update_timing_info(stream, &State::timingUpdated, this)) {
-            if (waitFor([&] { return timingDone; })) {
+            // Not answered before the queue would have played out anyway: the change is
+            // then heard behind the queue, as without this.
+            if (waitFor([&] { return timingDone; }, kBufferMs)) {
                 const pa_timing_info* info = p.pa_stream_get_timing_info(stream);
                 if (info != nullptr && info->write_index_corrupt == 0 &&
                     info->read_index_corrupt == 0) {
@@ -275,16 +280,45 @@ struct PulseOutput::State {
         }
     }
 
-    // With the loop locked: waits until done() or the connection fails.
+    // With the loop locked: waits until done(), the connection fails or ms have passed. A
+    // server that takes the connection but does not answer (stopped, swapping) must not
+    // hold the caller, which may be the window's thread.
     template <typename Done>
-    bool waitFor(Done done) {
-        while (!done()) {
-            if (lost.load()) {
-                return false;
-            }
-            pulse().pa_threaded_mainloop_wait(loop);
+    bool waitFor(Done done, int ms = kAnswerMs) {
+        if (done()) {
+            return true;
         }
-        return true;
+        const Pulse& p = pulse();
+        struct Alarm {
+            pa_threaded_mainloop* loop;
+            bool rang = false;
+        } alarm{loop};
+        timeval when{};
+        ::gettimeofday(&when, nullptr);
+        const std::int64_t us = std::int64_t{when.tv_usec} + std::int64_t{ms} * 1000;
+        when.tv_sec += static_cast<time_t>(us / 1000000);
+        when.tv_usec = static_cast<suseconds_t>(us % 1000000);
+        pa_mainloop_api* api = p.pa_threaded_mainloop_get_api(loop);
+        pa_time_event* event = api->time_new(
+            api, &when,
+            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+                auto* a = static_cast<Alarm*>(data);
+                a->rang = true;
+                pulse().pa_threaded_mainloop_signal(a->loop, 0);
+            },
+            &alarm);
+        bool ok = true;
+        while (!done()) {
+            if (lost.load() || alarm.rang) {
+                ok = false;
+                break;
+            }
+            p.pa_threaded_mainloop_wait(loop);
+        }
+        if (event != nullptr) {
+            api->time_free(event);
+        }
+        return ok;
     }
 };
 

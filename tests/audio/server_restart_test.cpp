@@ -121,6 +121,37 @@ TEST_F(ServerRestartTest, AShortRestartGoesOnFromThePlaceWithAFadeIn) {
     EXPECT_EQ(heard.longestGapSeconds(), 0.0);
 }
 
+// A server that keeps the connection but does not answer (stopped, swapping) holds no call:
+// a pause, a seek and a stop come back within a fraction of a second, and the music goes on
+// once the server answers again.
+TEST_F(ServerRestartTest, AServerThatDoesNotAnswerHoldsNoCall) {
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file_), 0u);
+    ASSERT_TRUE(channel.play(false));
+    const auto deadline = Clock::now() + 4s;
+    while (channel.getPosition() < kBytesPerSecond / 2 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(freezeServer());
+    const auto timed = [](const char* what, auto call) {
+        const auto begin = Clock::now();
+        call();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
+        EXPECT_LT(ms, 600) << what << " waited for the server";
+    };
+    timed("a pause", [&] { channel.pause(); });
+    timed("a play", [&] { channel.play(false); });
+    timed("a seek", [&] { channel.setPosition(static_cast<std::int64_t>(kBytesPerSecond)); });
+    timed("a stop", [&] { channel.stop(); });
+    ASSERT_TRUE(thawServer());
+    ASSERT_TRUE(channel.play(false));
+    SinkRecorder desk("desk");
+    std::this_thread::sleep_for(1500ms);
+    desk.stop();
+    EXPECT_GE(Heard(desk.left()).firstSound(), 0) << "silent after the server went on";
+}
+
 TEST_F(ServerRestartTest, ALongRestartLeavesTheSongPausedAtThePlace) {
     AudioChannel channel;
     const double at = playThenEndServer(channel);

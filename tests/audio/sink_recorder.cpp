@@ -190,4 +190,12 @@ bool startServer() {
     return controlServer("start");
 }
 
+bool freezeServer() {
+    return controlServer("freeze");
+}
+
+bool thawServer() {
+    return controlServer("thaw");
+}
+
 }  // namespace ovax::audio::testing

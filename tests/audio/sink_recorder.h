@@ -62,5 +62,8 @@ int killSinkInputs();
 // sinks, returning once it answers (run_with_pulseaudio.sh's OVAX_PULSE_CONTROL).
 bool stopServer();
 bool startServer();
+// The server stops answering, keeping its connections (SIGSTOP), and goes on (SIGCONT).
+bool freezeServer();
+bool thawServer();
 
 }  // namespace ovax::audio::testing
