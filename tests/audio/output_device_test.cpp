@@ -532,5 +532,47 @@ TEST_F(OutputDeviceTest, RampsRenderTheQueueAgainWithoutABreak) {
     EXPECT_EQ(odd, 0) << "the waveform broke where the queue was rendered again";
 }
 
+// A fade is a line, not a staircase: each frame gets its own gain, so the level heard at the
+// sink rises by no more than the fade's own slope from one half period to the next.
+TEST_F(OutputDeviceTest, AFadeRisesFrameByFrameAtTheSink) {
+    const std::string file = dir_.make("fade.wav", "aevalsrc=0.5*sin(2*PI*441*t):s=44100:d=4");
+    OutputRoute::instance().choose("hall");
+    SinkRecorder hall("hall");
+    std::this_thread::sleep_for(300ms);
+    AudioChannel channel;
+    ASSERT_NE(channel.load(file), 0u);
+    channel.setVolume(0);
+    ASSERT_TRUE(channel.play(false));
+    std::this_thread::sleep_for(400ms);
+    // 0 to 100 % at 10 ms a percent: one second.
+    ASSERT_TRUE(channel.ramp(RampOrder{-1, 100, 10, RampEnd::Hold, 0}));
+    waitForEnd(channel, 6s);
+    std::this_thread::sleep_for(300ms);
+    hall.stop();
+    const auto& left = hall.left();
+    // The peak of each half period (50 frames at 441 Hz) while the fade rises.
+    std::vector<int> peaks;
+    int peak = 0;
+    for (std::size_t i = 1; i < left.size(); ++i) {
+        peak = std::max(peak, std::abs(int(left[i])));
+        if ((left[i - 1] < 0) != (left[i] < 0)) {
+            peaks.push_back(peak);
+            peak = 0;
+        }
+    }
+    // Full scale here is 16384; the slope is 1 % (164) in 10 ms, 19 a half period.
+    constexpr int kSlopePerHalfPeriod = 19;
+    int risen = 0;
+    int largest = 0;
+    for (std::size_t k = 1; k < peaks.size(); ++k) {
+        if (peaks[k - 1] > 300 && peaks[k] < 16000) {
+            largest = std::max(largest, peaks[k] - peaks[k - 1]);
+            ++risen;
+        }
+    }
+    EXPECT_GT(risen, 600) << "no fade heard";
+    EXPECT_LE(largest, 3 * kSlopePerHalfPeriod) << "the fade rose in steps";
+}
+
 }  // namespace
 }  // namespace ovax::audio::testing
