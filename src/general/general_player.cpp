@@ -108,7 +108,7 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& pla
         tell(texts::kNothingPlayable, texts::kNothingPlayableTitle, ui::Icon::Information);
     });
 
-    connect(grid_, &QTableWidget::cellDoubleClicked, order_, &PlayOrder::StartSelected);
+    connect(grid_, &PlaylistGrid::cellDoubleClicked, order_, &PlayOrder::StartSelected);
     connect(save_, &QAbstractButton::clicked, this, &GeneralPlayer::savePlaylist);
     connect(grid_, &PlaylistGrid::addFilesRequested, this, &GeneralPlayer::addFiles);
     connect(up_, &QAbstractButton::clicked, grid_, &PlaylistGrid::moveUp);

@@ -3,17 +3,25 @@
 #include <QFile>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <optional>
+#include <system_error>
 
 #include "general/gridfile/grid_file.h"
+#include "general/playlist_model.h"
 #include "general/playlist_texts.h"
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
+#include "ui/grid.h"
 
 namespace ovax::general {
 namespace {
@@ -24,29 +32,8 @@ constexpr int kMaxColumnWidth = 2000;
 // New rows and columns stay visible whatever default a file gives.
 constexpr int kMinDefaultSize = 8;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-
-// Cell formats are DrawText flags: bit 0 centres, bit 1 right-aligns.
-std::int32_t formatOf(Qt::Alignment alignment) {
-    if (alignment & Qt::AlignHCenter) {
-        return kFormatCentre;
-    }
-    if (alignment & Qt::AlignRight) {
-        return kFormatLeft | 2;
-    }
-    return kFormatLeft;
-}
-
-Qt::Alignment alignmentOf(std::int32_t format) {
-    if (format & 1) {
-        return kCentre;
-    }
-    if (format & 2) {
-        return Qt::AlignRight | Qt::AlignVCenter;
-    }
-    return kLeft;
-}
+// How often a load that lets events run looks whether the file has been read.
+constexpr std::chrono::milliseconds kReadSlice{5};
 
 bool isColour(std::int32_t bgr) {
     return bgr >= 0 && bgr <= kMaxColour;
@@ -104,14 +91,6 @@ private:
     bool updates_;
 };
 
-std::int32_t bgrOf(const QBrush& brush) {
-    if (brush.style() == Qt::NoBrush) {
-        return kNoColour;
-    }
-    const QColor c = brush.color();
-    return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
 // The number column is drawn like the header, as a fixed column of the grid; the colour is
 // the grid's, not the cells'.
 class FixedColumnDelegate : public QStyledItemDelegate {
@@ -128,15 +107,28 @@ public:
 
 }  // namespace
 
-PlaylistGrid::PlaylistGrid(QWidget* parent) : ui::Grid(kColumns, parent) {
+PlaylistGrid::PlaylistGrid(QWidget* parent)
+    : QTableView(parent),
+      model_(std::make_unique<PlaylistModel>(kDesignedRows, kColumns, nullptr)) {
     setObjectName(QStringLiteral("高级表格2"));
+    setModel(model_.get());
+    verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setFixedHeight(kRowHeight);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
     setItemDelegateForColumn(kColumnNumber, new FixedColumnDelegate(this));
-    setGridRowCount(kDesignedRows);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        emit cellDoubleClicked(index.row(), index.column());
+    });
 
     menu_ = new QMenu(this);
     menu_->setObjectName(texts::kMenu);
@@ -153,8 +145,9 @@ PlaylistGrid::PlaylistGrid(QWidget* parent) : ui::Grid(kColumns, parent) {
 }
 
 PlaylistGrid::~PlaylistGrid() {
-    // The table's model outlives this part of the grid and empties itself as it goes.
-    disconnect(model(), nullptr, this, nullptr);
+    // The model goes before the view's bases: nothing of this part may hear it go.
+    disconnect(model_.get(), nullptr, this, nullptr);
+    setModel(nullptr);
 }
 
 void PlaylistGrid::trackEdits() {
@@ -164,7 +157,7 @@ void PlaylistGrid::trackEdits() {
             unsavedEdits_ = true;
         }
     };
-    QAbstractItemModel* m = model();
+    PlaylistModel* m = model_.get();
     connect(m, &QAbstractItemModel::dataChanged, this, edited);
     connect(m, &QAbstractItemModel::rowsInserted, this, edited);
     connect(m, &QAbstractItemModel::rowsRemoved, this, edited);
@@ -175,7 +168,7 @@ void PlaylistGrid::trackEdits() {
     // The hint over an empty list lies across many cells: a change to one cell repaints
     // only that cell, so the first song written, or the last one removed, repaints it all.
     const auto hintMayChange = [this] {
-        const bool empty = lastFilledRow() == 0;
+        const bool empty = model_->namedRows() == 0;
         if (empty != hintShown_) {
             hintShown_ = empty;
             viewport()->update();
@@ -186,13 +179,57 @@ void PlaylistGrid::trackEdits() {
     connect(m, &QAbstractItemModel::modelReset, this, hintMayChange);
 }
 
+int PlaylistGrid::gridRowCount() const {
+    return model_->gridRows();
+}
+
+void PlaylistGrid::setGridRowCount(int rowsWithHeader) {
+    model_->setGridRows(rowsWithHeader);
+}
+
+int PlaylistGrid::columnCount() const {
+    return model_->gridColumns();
+}
+
+QString PlaylistGrid::cellText(int row, int column) const {
+    return model_->text(row, column);
+}
+
+void PlaylistGrid::setCellText(int row, int column, const QString& text) {
+    model_->setText(row, column, text);
+}
+
+QColor PlaylistGrid::cellBackground(int row, int column) const {
+    const PlaylistCell* cell = row > 0 ? model_->cellAt(row, column) : nullptr;
+    if (!cell || !isColour(cell->background)) {
+        return palette().color(QPalette::Base);
+    }
+    return ui::colourFromBgr(unsigned(cell->background));
+}
+
+int PlaylistGrid::cursorRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : -1;
+}
+
+int PlaylistGrid::currentColumn() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void PlaylistGrid::setCursor(int row, int column) {
+    if (row >= 1 && row < gridRowCount() && column >= 0 && column < columnCount()) {
+        setCurrentIndex(model_->index(row - 1, column));
+    }
+}
+
 void PlaylistGrid::clearCursor() {
     setCurrentIndex(QModelIndex());
 }
 
 int PlaylistGrid::lastFilledRow() const {
     for (int r = gridRowCount() - 1; r >= 1; --r) {
-        if (!cellText(r, kColumnName).isEmpty()) {
+        if (!model_->cellAt(r, kColumnName)->text.isEmpty()) {
             return r;
         }
     }
@@ -200,8 +237,16 @@ int PlaylistGrid::lastFilledRow() const {
 }
 
 void PlaylistGrid::writeHeader() {
-    setHeaderTexts(texts::kPlaylistHeader);
-    setColumnWidths(texts::kPlaylistColumnWidths);
+    for (int c = 0; c < columnCount() && c < texts::kPlaylistHeader.size(); ++c) {
+        setCellText(0, c, texts::kPlaylistHeader[c]);
+    }
+    for (int c = 0; c < columnCount() && c < texts::kPlaylistColumnWidths.size(); ++c) {
+        const int width = texts::kPlaylistColumnWidths[c];
+        setColumnHidden(c, width <= 0);
+        if (width > 0) {
+            setColumnWidth(c, width);
+        }
+    }
 }
 
 void PlaylistGrid::renumber() {
@@ -213,12 +258,12 @@ void PlaylistGrid::renumber() {
 void PlaylistGrid::insertRowAtCursor() {
     const int row = cursorRow();
     if (row < 1) {
-        insertRow(rowCount());
+        model_->insertGridRow(gridRowCount());
         renumber();
         return;
     }
     const int column = currentColumn();
-    insertRow(row - 1);
+    model_->insertGridRow(row);
     // The cursor keeps its row number, so it stands on the new row.
     setCursor(row, column);
     setCellText(row, kColumnDuration, texts::kNoDuration);
@@ -231,7 +276,7 @@ void PlaylistGrid::deleteCursorRow() {
         return;
     }
     const int column = currentColumn();
-    removeRow(row - 1);
+    model_->removeGridRow(row);
     if (row < gridRowCount()) {
         setCursor(row, column);
     } else if (row - 1 >= 1) {
@@ -281,13 +326,7 @@ void PlaylistGrid::moveDown() {
 }
 
 void PlaylistGrid::clearList() {
-    for (int r = 1; r < gridRowCount(); ++r) {
-        for (int c = 1; c < columnCount(); ++c) {
-            if (QTableWidgetItem* it = item(r - 1, c)) {
-                it->setText(QString());
-            }
-        }
-    }
+    model_->clearTexts();
     const int row = cursorRow();
     setGridRowCount(2);
     if (row > 1 || gridRowCount() < 2) {
@@ -296,25 +335,12 @@ void PlaylistGrid::clearList() {
 }
 
 void PlaylistGrid::setAlignment(int row1, int column1, int row2, int column2, bool centred) {
-    const Qt::Alignment alignment = centred ? kCentre : kLeft;
-    if (row1 <= 0 && row2 >= 0) {
-        for (int c = std::max(0, column1); c <= std::min(column2, columnCount() - 1); ++c) {
-            if (QTableWidgetItem* header = horizontalHeaderItem(c)) {
-                // Left is the header's default look: the header view centres its texts.
-                if (centred) {
-                    header->setTextAlignment(alignment);
-                } else {
-                    header->setData(Qt::TextAlignmentRole, QVariant());
-                }
-            }
-        }
-    }
-    setCellAlignment(row1, column1, row2, column2, alignment);
+    model_->setFormat(row1, column1, row2, column2, centred ? kFormatCentre : kFormatLeft);
 }
 
 bool PlaylistGrid::isCentred(int row, int column) const {
-    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
-    return it && (Qt::Alignment(it->textAlignment()) & Qt::AlignHCenter);
+    const PlaylistCell* cell = model_->cellAt(row, column);
+    return cell && (alignmentOfFormat(cell->format) & Qt::AlignHCenter);
 }
 
 GridModel PlaylistGrid::toModel() const {
@@ -331,16 +357,13 @@ GridModel PlaylistGrid::toModel() const {
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const QTableWidgetItem* it = r == 0 ? horizontalHeaderItem(c) : item(r - 1, c);
-            if (!it) {
-                continue;
-            }
+            const PlaylistCell& from = *model_->cellAt(r, c);
             GridCell& cell = model.cell(r, c);
-            cell.text = it->text().toStdString();
-            cell.format = formatOf(Qt::Alignment(it->textAlignment()));
+            cell.text = from.text.toStdString();
+            cell.format = from.format;
             if (r > 0) {
-                cell.background = bgrOf(it->background());
-                cell.textColour = bgrOf(it->foreground());
+                cell.background = from.background;
+                cell.textColour = from.textColour;
             }
         }
     }
@@ -348,33 +371,40 @@ GridModel PlaylistGrid::toModel() const {
 }
 
 void PlaylistGrid::fromModel(const GridModel& model) {
-    // One pass over the columns, the rows and the cells, with painting held back: a header
-    // that relays itself out at every width or hidden column would cost the square of the
-    // column count.
-    BuildScope scope(*this, applyingFile_);
-    settings_ = model.settingsOnly();
+    ReadPlaylist read;
+    GridModel copy = model;
+    read.contents = playlistContentsOf(copy, kColumns);
+    read.settings = copy.settingsOnly();
+    read.settings.rowHeights = std::move(copy.rowHeights);
+    read.settings.columnWidths = std::move(copy.columnWidths);
+    read.read = true;
+    apply(std::move(read));
+}
 
-    clearContents();
+void PlaylistGrid::apply(ReadPlaylist read) {
+    // With painting held back, and the rows' and columns' sizes set on an empty grid first:
+    // sizes given to many rows one by one would relay the view out at each.
+    BuildScope scope(*this, applyingFile_);
+    const GridModel& file = read.settings;
+    settings_ = file.settingsOnly();
+
     clearCursor();
-    setRowCount(0);
-    setColumnCount(0);
-    // The playlist needs its four columns whatever another writer left out.
-    const int columns = std::max(model.columnCount(), kColumns);
-    setColumnCount(columns);
-    for (int c = 0; c < columns; ++c) {
-        setHorizontalHeaderItem(c, new QTableWidgetItem());
-    }
+    model_->replace(PlaylistContents{1,
+                                     read.contents.columns,
+                                     std::vector<PlaylistCell>(std::size_t(read.contents.columns)),
+                                     {}});
     verticalHeader()->setDefaultSectionSize(
-        std::clamp(model.defaultRowHeight, kMinDefaultSize, kMaxRowHeight));
+        std::clamp(file.defaultRowHeight, kMinDefaultSize, kMaxRowHeight));
     horizontalHeader()->setDefaultSectionSize(
-        std::clamp(model.defaultColumnWidth, kMinDefaultSize, kMaxColumnWidth));
-    setGridRowCount(std::max(model.rowCount(), 1));
-    if (model.rowCount() > 0) {
-        horizontalHeader()->setFixedHeight(std::clamp(model.rowHeights[0], 0, kMaxRowHeight));
+        std::clamp(file.defaultColumnWidth, kMinDefaultSize, kMaxColumnWidth));
+    const int columns = read.contents.columns;
+    model_->replace(std::move(read.contents));
+    if (file.rowCount() > 0) {
+        horizontalHeader()->setFixedHeight(std::clamp(file.rowHeights[0], 0, kMaxRowHeight));
     }
     const int defaultHeight = verticalHeader()->defaultSectionSize();
-    for (int r = 1; r < model.rowCount(); ++r) {
-        const int height = std::clamp(model.rowHeights[std::size_t(r)], 0, kMaxRowHeight);
+    for (int r = 1; r < file.rowCount(); ++r) {
+        const int height = std::clamp(file.rowHeights[std::size_t(r)], 0, kMaxRowHeight);
         if (height != defaultHeight) {
             setRowHeight(r - 1, height);
         }
@@ -382,55 +412,18 @@ void PlaylistGrid::fromModel(const GridModel& model) {
     const int defaultWidth = horizontalHeader()->defaultSectionSize();
     for (int c = 0; c < columns; ++c) {
         const int width =
-            c < model.columnCount() ? model.columnWidths[std::size_t(c)] : model.defaultColumnWidth;
-        if (width <= 0) {
-            setColumnHidden(c, true);
-        } else if (width != defaultWidth) {
+            c < file.columnCount() ? file.columnWidths[std::size_t(c)] : file.defaultColumnWidth;
+        setColumnHidden(c, width <= 0);
+        if (width > 0 && width != defaultWidth) {
             setColumnWidth(c, std::min(width, kMaxColumnWidth));
         }
     }
-    for (int r = 0; r < model.rowCount(); ++r) {
-        for (int c = 0; c < model.columnCount(); ++c) {
-            const GridCell& cell = model.cell(r, c);
-            const bool plain = cell.format == kFormatLeft && cell.background == kNoColour &&
-                               cell.textColour == kNoColour;
-            if (cell.text.empty() && plain) {
-                continue;
-            }
-            setCellText(r, c, QString::fromStdString(cell.text));
-            QTableWidgetItem* it = r == 0 ? horizontalHeaderItem(c) : item(r - 1, c);
-            if (cell.format == kFormatLeft) {
-                setAlignment(r, c, r, c, false);
-            } else {
-                it->setTextAlignment(alignmentOf(cell.format));
-            }
-            if (r > 0 && isColour(cell.background)) {
-                it->setBackground(ui::colourFromBgr(unsigned(cell.background)));
-            }
-            if (r > 0 && isColour(cell.textColour)) {
-                it->setForeground(ui::colourFromBgr(unsigned(cell.textColour)));
-            }
+    for (const GridCellFont& f : settings_.fonts) {
+        if (file.contains(f.row, f.column)) {
+            model_->setFont(f.row, f.column, fontOf(f.logFont, font()));
         }
     }
-    applyFonts(model);
     showSettings();
-}
-
-void PlaylistGrid::applyFonts(const GridModel& model) {
-    for (const GridCellFont& f : model.fonts) {
-        if (!model.contains(f.row, f.column)) {
-            continue;
-        }
-        QTableWidgetItem* it =
-            f.row == 0 ? horizontalHeaderItem(f.column) : item(f.row - 1, f.column);
-        if (!it) {
-            setCellText(f.row, f.column, QString());
-            it = f.row == 0 ? horizontalHeaderItem(f.column) : item(f.row - 1, f.column);
-        }
-        if (it) {
-            it->setFont(fontOf(f.logFont, font()));
-        }
-    }
 }
 
 void PlaylistGrid::showSettings() {
@@ -466,19 +459,39 @@ bool PlaylistGrid::save(const QString& path, GridFileProblem* problem) {
     return true;
 }
 
-bool PlaylistGrid::load(const QString& path, GridFileProblem* problem) {
-    GridModel model;
-    if (!loadGridFile(ui::fileSystemPath(path), model, problem)) {
+bool PlaylistGrid::load(const QString& path, GridFileProblem* problem,
+                        const std::function<void()>& whileReading) {
+    const std::string file = ui::fileSystemPath(path);
+    const auto read = [file] { return readPlaylistFile(file, kColumns); };
+    std::optional<ReadPlaylist> done;
+    if (whileReading) {
+        try {
+            std::future<ReadPlaylist> reading = std::async(std::launch::async, read);
+            while (reading.wait_for(kReadSlice) != std::future_status::ready) {
+                whileReading();
+            }
+            done = reading.get();
+        } catch (const std::system_error&) {
+            // No thread to be had: read here.
+        }
+    }
+    if (!done) {
+        done = read();
+    }
+    if (problem) {
+        *problem = done->problem;
+    }
+    if (!done->read) {
         return false;
     }
-    fromModel(model);
+    apply(std::move(*done));
     unsavedEdits_ = false;
     return true;
 }
 
 void PlaylistGrid::paintEvent(QPaintEvent* event) {
-    ui::Grid::paintEvent(event);
-    if (lastFilledRow() != 0) {
+    QTableView::paintEvent(event);
+    if (model_->namedRows() != 0) {
         return;
     }
     // Over the empty rows, on a plate of its own so that cell lines and a selected row do
@@ -495,10 +508,20 @@ void PlaylistGrid::paintEvent(QPaintEvent* event) {
 }
 
 void PlaylistGrid::mouseReleaseEvent(QMouseEvent* event) {
-    ui::Grid::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton) {
         menu_->popup(event->globalPosition().toPoint());
     }
+}
+
+bool PlaylistGrid::viewportEvent(QEvent* event) {
+    // The grid's tooltip shows anywhere over the cells, not only over cells of their own.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), toolTip(), viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 }  // namespace ovax::general

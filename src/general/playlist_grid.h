@@ -6,10 +6,12 @@
 
 #include <QPalette>
 #include <QString>
+#include <QTableView>
+#include <functional>
+#include <memory>
 
 #include "general/gridfile/grid_file.h"
 #include "general/gridfile/grid_model.h"
-#include "ui/grid.h"
 
 class QMenu;
 
@@ -17,7 +19,12 @@ namespace ovax::general {
 
 enum PlaylistColumn { kColumnNumber = 0, kColumnPath = 1, kColumnName = 2, kColumnDuration = 3 };
 
-class PlaylistGrid : public ui::Grid {
+class PlaylistModel;
+struct ReadPlaylist;
+
+// A table view over the playlist's own model: its cells are values, not widget items, so a
+// list as long as its file allows costs little memory and is put in place at once.
+class PlaylistGrid : public QTableView {
     Q_OBJECT
 public:
     static constexpr int kDesignedRows = 15;
@@ -28,9 +35,20 @@ public:
     explicit PlaylistGrid(QWidget* parent = nullptr);
     ~PlaylistGrid() override;
 
-    // The cursor row, or -1 when the grid has none.
-    int cursorRow() const { return currentGridRow(); }
-    void setCursor(int row, int column) { setCurrentGridCell(row, column); }
+    // Rows counted with the header row; row 0 addresses the header. An out-of-range cell
+    // reads as "" and ignores writes.
+    int gridRowCount() const;
+    void setGridRowCount(int rowsWithHeader);
+    int columnCount() const;
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString& text);
+    // A data cell's own background, or the grid's.
+    QColor cellBackground(int row, int column) const;
+
+    // The cursor row, or -1 when the grid has none; its column.
+    int cursorRow() const;
+    int currentColumn() const;
+    void setCursor(int row, int column);
     void clearCursor();
     // The highest data row whose name column is not empty, or 0.
     int lastFilledRow() const;
@@ -59,8 +77,12 @@ public:
     void fromModel(const GridModel& model);
     // The playlist file: Save replaces the file; Load leaves the grid as it was when the
     // file is missing or not acceptable. Both report success, and problem says why not.
+    // Given whileReading, Load reads and decodes the file on a thread of its own and calls
+    // whileReading every few milliseconds meanwhile (to let the window's events run); only
+    // putting the read list in place is done here.
     bool save(const QString& path, GridFileProblem* problem = nullptr);
-    bool load(const QString& path, GridFileProblem* problem = nullptr);
+    bool load(const QString& path, GridFileProblem* problem = nullptr,
+              const std::function<void()>& whileReading = {});
 
     // True once the list has been changed (rows, cells, alignment) since the last
     // successful save or load.
@@ -71,16 +93,20 @@ public:
 signals:
     // "添加文件…" chosen in the menu.
     void addFilesRequested();
+    // A double click on a data cell, in the view's rows (data row 1 is 0).
+    void cellDoubleClicked(int row, int column);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void trackEdits();
     void showSettings();
-    void applyFonts(const GridModel& model);
+    void apply(ReadPlaylist read);
 
+    std::unique_ptr<PlaylistModel> model_;
     QMenu* menu_;
     // The grid-wide settings and tables of the last file read, without its rows and cells.
     GridModel settings_;

@@ -428,8 +428,9 @@ TEST(PlaylistFile, SettingsOfTheFileAreShownOrKeptForTheNextSave) {
     EXPECT_EQ(grid.palette().color(QPalette::Base), ui::colourFromBgr(0x00FFFF));
     EXPECT_EQ(grid.palette().color(QPalette::AlternateBase), ui::colourFromBgr(0xFF0000));
     EXPECT_EQ(grid.palette().color(QPalette::Text), ui::colourFromBgr(0x112233));
-    ASSERT_NE(grid.item(1, 2), nullptr);
-    const QFont shown = grid.item(1, 2)->font();
+    const QVariant cellFont = grid.model()->index(1, 2).data(Qt::FontRole);
+    ASSERT_TRUE(cellFont.isValid());
+    const QFont shown = cellFont.value<QFont>();
     EXPECT_EQ(shown.family(), "Serif");
     EXPECT_EQ(shown.pixelSize(), 16);
     EXPECT_EQ(shown.weight(), QFont::Bold);
