@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include "audio/audio_channel.h"
 #include "audio/song_probe.h"
@@ -69,6 +71,42 @@ public:
 private:
     bool& dropping_;
     const std::function<void(bool)>& blockClose_;
+};
+
+// RAII for the flag, the controls that change or save the list, and the window's close
+// blocking, while the playlist file is read.
+class LoadScope {
+public:
+    LoadScope(bool& loading, std::initializer_list<QWidget*> controls,
+              const std::function<void(bool)>& blockClose)
+        : loading_(loading), blockClose_(blockClose) {
+        loading_ = true;
+        for (QWidget* control : controls) {
+            if (control->isEnabled()) {
+                control->setEnabled(false);
+                disabled_.push_back(control);
+            }
+        }
+        if (blockClose_) {
+            blockClose_(true);
+        }
+    }
+    ~LoadScope() {
+        if (blockClose_) {
+            blockClose_(false);
+        }
+        for (QWidget* control : disabled_) {
+            control->setEnabled(true);
+        }
+        loading_ = false;
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    bool& loading_;
+    const std::function<void(bool)>& blockClose_;
+    std::vector<QWidget*> disabled_;
 };
 
 }  // namespace
@@ -138,12 +176,23 @@ void GeneralPlayer::loadPlaylist() {
     if (grid_->hasUnsavedEdits()) {
         return;
     }
+    // The tab shown again while a long list is read: the first reading goes on.
+    if (loading_) {
+        return;
+    }
     playlistFileRead_ = true;
     // No file yet leaves the grid as it was, silently. A file that does not load is refused
     // with a message that says why, and is kept aside, so that no Save writes over it.
     const QString path = playlistPath();
     GridFileProblem problem = GridFileProblem::None;
-    if (grid_->load(path, &problem)) {
+    bool loaded = false;
+    {
+        // The file is read aside while the window answers (a show row plays on); meanwhile
+        // nothing may change the list the file is about to replace, nor close the window.
+        LoadScope scope(loading_, {grid_, save_, up_, down_, clear_}, hooks_.blockClose);
+        loaded = grid_->load(path, &problem, [] { QCoreApplication::processEvents(); });
+    }
+    if (loaded) {
         refusedFile_.clear();
         return;
     }
@@ -291,7 +340,7 @@ DropMeasures GeneralPlayer::measures() {
 }
 
 void GeneralPlayer::filesDropped(const QStringList& paths) {
-    if (dropping_) {
+    if (dropping_ || loading_) {
         return;
     }
     DropScope scope(dropping_, hooks_.blockClose);
@@ -299,7 +348,7 @@ void GeneralPlayer::filesDropped(const QStringList& paths) {
 }
 
 void GeneralPlayer::addFiles() {
-    if (dropping_) {
+    if (dropping_ || loading_) {
         return;
     }
     const QStringList files =
@@ -321,6 +370,10 @@ void GeneralPlayer::keepPlaylist() {
 }
 
 void GeneralPlayer::savePlaylist() {
+    // Never the list the file being read is about to replace.
+    if (loading_) {
+        return;
+    }
     const QString path = playlistPath();
     // A file that did not load and could not be moved then: moved now, or not written over.
     if (unreadFileInPlace_ && QFileInfo(path).isFile()) {

@@ -66,7 +66,8 @@ public:
     // DataFolder + "/播放列表.lst".
     static QString playlistPath();
 
-    // The tab switch's steps. Load keeps a list with unsaved edits.
+    // The tab switch's steps. Load keeps a list with unsaved edits; it reads the file aside
+    // and lets the window's events run until the list is in place.
     void loadPlaylist();
     void writePlaylistHeader();
     void openHostedPlayer(QWidget* window);
@@ -78,8 +79,8 @@ public:
     // RefitHostedPlayer: the component to 500 x 400 and straight back to 555 x 420.
     void refitHostedPlayer();
 
-    // Files dropped on the main window; a drop that comes while one is being measured is
-    // refused.
+    // Files dropped on the main window; a drop that comes while one is being measured, or
+    // while the playlist file is read, is refused.
     void filesDropped(const QStringList& paths);
     bool isDropping() const { return dropping_; }
 
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<PlayOrderMedia> media_;
     PlayOrder* order_;
     bool dropping_ = false;
+    bool loading_ = false;  // the playlist file is being read
     bool hostedPlayerOpened_ = false;
     bool playlistFileRead_ = false;  // Load has run (whatever it found)
     std::thread warmUp_;

@@ -27,6 +27,7 @@
 
 #include "audio/audio_channel.h"
 #include "general/general_player.h"
+#include "general/gridfile/grid_file.h"
 #include "general/media/media_player_widget.h"
 #include "general/media_fixtures.h"
 #include "general/media_player_host.h"
@@ -40,6 +41,7 @@
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
 #include "ui/file_path.h"
+#include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/scripted_prompts.h"
 #include "ui/texts.h"
@@ -580,6 +582,51 @@ TEST_F(GeneralTabTest, WindowRefusesToCloseWhileADropIsMeasured) {
     EXPECT_TRUE(window_.isVisible());
     EXPECT_EQ(grid().lastFilledRow(), 2);
     EXPECT_EQ(grid().cellText(2, 2), "tune.mid");
+    EXPECT_TRUE(window_.close());
+}
+
+// The playlist's largest file is read aside while the window answers: what comes meanwhile
+// neither closes the window nor changes or saves the list the file is about to replace.
+TEST_F(GeneralTabTest, WhileALongListIsReadNothingChangesOrSavesTheListItReplaces) {
+    const int songs = kMaxGridRows - 1;
+    GridModel list;
+    list.resize(songs + 1, 4);
+    for (int r = 1; r <= songs; ++r) {
+        list.setText(r, kColumnNumber, std::to_string(r));
+        list.setText(r, kColumnPath, "/音乐/" + std::to_string(r) + ".mp3");
+        list.setText(r, kColumnName, std::to_string(r) + ".mp3");
+        list.setText(r, kColumnDuration, "03:05");
+    }
+    const std::string bytes = encodeGridFile(list);
+    QFile file(GeneralPlayer::playlistPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    file.close();
+
+    bool tried = false;
+    bool closed = true;
+    QTimer::singleShot(0, &window_, [&] {
+        tried = true;
+        EXPECT_FALSE(grid().isEnabled());
+        closed = window_.close();
+        general().filesDropped({dir_->filePath("short.wav"), dir_->filePath("two.wav")});
+        general().saveButton()->click();
+        general().clearButton()->click();
+    });
+    showGeneralTab();
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(prompts_.shown().isEmpty());
+    EXPECT_EQ(bytesOf(GeneralPlayer::playlistPath()).toStdString(), bytes);
+    EXPECT_EQ(grid().gridRowCount(), songs + 1);
+    EXPECT_EQ(grid().cellText(songs, kColumnName), QString::number(songs) + ".mp3");
+    EXPECT_EQ(grid().cellText(0, kColumnName), "歌曲名称");
+    EXPECT_FALSE(grid().hasUnsavedEdits());
+    // Afterwards the list and the window are the host's again.
+    EXPECT_TRUE(grid().isEnabled());
+    EXPECT_TRUE(general().saveButton()->isEnabled());
+    general().filesDropped({dir_->filePath("short.wav")});
+    EXPECT_TRUE(grid().hasUnsavedEdits());
     EXPECT_TRUE(window_.close());
 }
 

@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
+#include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/scripted_prompts.h"
 
