@@ -617,7 +617,8 @@ TEST_F(GeneralTabTest, WhileALongListIsReadNothingChangesOrSavesTheListItReplace
     EXPECT_TRUE(tried);
     EXPECT_FALSE(closed);
     EXPECT_TRUE(prompts_.shown().isEmpty());
-    EXPECT_EQ(bytesOf(GeneralPlayer::playlistPath()).toStdString(), bytes);
+    const QByteArray after = bytesOf(GeneralPlayer::playlistPath());
+    EXPECT_TRUE(after.toStdString() == bytes) << "the file now has " << after.size() << " bytes";
     EXPECT_EQ(grid().gridRowCount(), songs + 1);
     EXPECT_EQ(grid().cellText(songs, kColumnName), QString::number(songs) + ".mp3");
     EXPECT_EQ(grid().cellText(0, kColumnName), "歌曲名称");
