@@ -84,12 +84,19 @@ std::string keepCopyBeforeRepair(int fd, const std::string& path, std::int64_t s
             return {};
         }
         const bool whole = copyBytes(fd, out, size);
-        if (::close(out) != 0 || !whole) {
+        int why = errno;
+        const bool closed = ::close(out) == 0;
+        if (whole && !closed) {
+            why = errno;
+        }
+        if (!whole || !closed) {
             ::unlink(copy.c_str());
+            errno = why;
             return {};
         }
         return copy;
     }
+    errno = EEXIST;
     return {};
 }
 

@@ -16,6 +16,12 @@ struct TableRepair {
     std::int64_t bytesBefore = 0;
     std::int64_t bytesAfter = 0;
     std::string copyPath;  // the file as it was, beside it
+    // False when the file could not be repaired where it lies and was opened read-only with
+    // its whole records (countAfter), unchanged; copyError is then why the copy kept before a
+    // repair could not be written (an errno value), or 0 when the file or its medium is
+    // read-only.
+    bool repaired = true;
+    int copyError = 0;
 };
 
 // The repair of the last open on this thread that dropped records, if it did.
@@ -23,10 +29,11 @@ const std::optional<TableRepair>& lastTableRepair();
 void setLastTableRepair(std::optional<TableRepair> repair);
 
 // Copies the size bytes of the open file fd (at path) to a new file beside it, flushed to
-// disk; the copy's path, or "" when it could not be written whole.
+// disk; the copy's path, or "" (errno saying why) when it could not be written whole.
 std::string keepCopyBeforeRepair(int fd, const std::string& path, std::int64_t size);
 
-// What the user is told (UTF-8): what was repaired and where the copy is.
+// What the user is told (UTF-8) of a repaired file: what was repaired and where the copy
+// is. Of a file that could not be repaired, ui/repair_text.h tells.
 std::string RepairText(const TableRepair& repair);
 
 }  // namespace ovax::storage

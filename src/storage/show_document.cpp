@@ -12,6 +12,7 @@
 #include "storage/errors.h"
 #include "storage/file_aside.h"
 #include "storage/record_io.h"
+#include "storage/repair_copy.h"
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/table_file.h"
@@ -269,11 +270,22 @@ bool OpenShow(const std::string& fileName, std::string_view alias, bool requireS
     TableEngine& engine = TableEngine::instance();
     bool opened = engine.open(fileName, std::string(alias));
     // A write-protected show, or one on read-only media, is still read and played; only
-    // changes to it are refused.
-    if (!opened && TableEngine::lastError() == ERR_ACCESS_DENIED) {
+    // changes to it are refused. So is a damaged show that cannot be repaired where it lies
+    // (no copy of it can be kept beside it): its whole records are read, nothing is changed,
+    // and lastTableRepair() says why it was not repaired.
+    const int refused = TableEngine::lastError();
+    if (!opened && (refused == ERR_ACCESS_DENIED || refused == ERR_FILE_SIZE)) {
+        const std::optional<TableRepair> tried = lastTableRepair();
         struct stat info = {};
         if (::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            opened = engine.open(fileName, std::string(alias), OpenMode::ReadOnly);
+            opened =
+                engine.open(fileName, std::string(alias), OpenMode::ReadOnlyWholeRecords);
+        }
+        const auto& unrepaired = lastTableRepair();
+        if (opened && unrepaired && tried && !tried->repaired) {
+            TableRepair why = *unrepaired;
+            why.copyError = tried->copyError;
+            setLastTableRepair(std::move(why));
         }
     }
     if (!opened) {

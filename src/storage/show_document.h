@@ -84,7 +84,9 @@ bool EnsureCatalogue(const std::string& dataFolder);
 // the eleven show fields is refused (and let go). On failure nothing stays open and *why
 // says, in UTF-8, what the user should be told: a folder, an empty file, not a show, or
 // the engine's own text. A file this user may read but not write (a write-protected show,
-// read-only media) is opened read-only: the engine's current-table test tells.
+// read-only media) is opened read-only: the engine's current-table test tells. So is a show
+// that lost its tail where it cannot be repaired (read-only media, a folder that takes no
+// copy): it opens with its whole records, and lastTableRepair() tells it was not repaired.
 bool OpenShow(const std::string& fileName, std::string_view alias, bool requireShowFields,
               std::string* why);
 

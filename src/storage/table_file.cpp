@@ -124,7 +124,7 @@ bool storedNamesEqual(std::string_view a, std::string_view b) {
 }
 
 std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mode, int& error) {
-    const bool readOnly = mode == OpenMode::ReadOnly;
+    const bool readOnly = mode != OpenMode::ReadWrite;
     setLastTableRepair(std::nullopt);
     // O_NONBLOCK keeps a FIFO from blocking the open; it changes nothing for regular files.
     FdCloser file{::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK)};
@@ -208,7 +208,7 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mod
     }
 
     const std::int64_t available = (fileSize - dataStart) / recordLength;
-    if (available < recordCount && readOnly) {
+    if (available < recordCount && mode == OpenMode::ReadOnly) {
         error = ERR_FILE_SIZE;
         return nullptr;
     }
@@ -237,6 +237,10 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mod
                                {}};
             repair.copyPath = keepCopyBeforeRepair(file.fd, path, fileSize);
             if (repair.copyPath.empty()) {
+                // Why the copy failed, for a read-only open that follows (OpenShow).
+                repair.repaired = false;
+                repair.copyError = errno;
+                setLastTableRepair(std::move(repair));
                 error = ERR_FILE_SIZE;
                 return nullptr;
             }
@@ -255,6 +259,12 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, OpenMode mod
             error = codeFromErrno(errno, ERR_OPEN_FAILED);
             return nullptr;
         }
+    }
+
+    if (mode == OpenMode::ReadOnlyWholeRecords && available < recordCount) {
+        table->countsOnlyWholeRecords_ = true;
+        setLastTableRepair(TableRepair{path, recordCount, static_cast<std::int32_t>(available),
+                                       fileSize, fileSize, {}, false, 0});
     }
 
     table->dataStart_ = dataStart;

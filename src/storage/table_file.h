@@ -34,7 +34,10 @@ struct FieldDescriptor {
     std::int64_t size = 0;    // bytes the field occupies in the record
 };
 
-enum class OpenMode { ReadWrite, ReadOnly };
+// ReadOnlyWholeRecords is ReadOnly for a show that cannot be repaired where it lies (read-only
+// media, no room or no leave for the copy kept before a repair): a file that holds fewer whole
+// records than its header counts opens with the whole ones, and nothing is changed.
+enum class OpenMode { ReadWrite, ReadOnly, ReadOnlyWholeRecords };
 
 class TableFile {
 public:
@@ -49,6 +52,9 @@ public:
 
     int fd() const { return fd_; }
     bool readOnly() const { return readOnly_; }
+    // True when the header counts more records than the file held whole at open and the file
+    // was not repaired: the record count is then never above the whole records present.
+    bool countsOnlyWholeRecords() const { return countsOnlyWholeRecords_; }
     const std::array<std::uint8_t, HEADER_SIZE>& header() const { return header_; }
     const std::vector<FieldDescriptor>& fields() const { return fields_; }
     std::int64_t dataStart() const { return dataStart_; }
@@ -65,6 +71,7 @@ private:
     TableFile() = default;
     int fd_ = -1;
     bool readOnly_ = false;
+    bool countsOnlyWholeRecords_ = false;
     std::array<std::uint8_t, HEADER_SIZE> header_{};
     std::vector<FieldDescriptor> fields_;
     std::int64_t dataStart_ = 0;

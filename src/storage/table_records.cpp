@@ -46,6 +46,12 @@ int countRecords(const TableFile& file, std::int32_t& count) {
     std::int32_t next = 0;
     const int error = readCounts(file, count, next);
     count = std::max(count, 0);
+    if (error == ERR_OK && file.countsOnlyWholeRecords()) {
+        const std::int64_t size = fileSizeOf(file.fd());
+        const std::int64_t whole =
+            size < file.dataStart() ? 0 : (size - file.dataStart()) / file.recordLength();
+        count = static_cast<std::int32_t>(std::min<std::int64_t>(count, whole));
+    }
     return error;
 }
 

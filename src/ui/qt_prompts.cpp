@@ -13,6 +13,7 @@
 #include "ui/file_dialog_setup.h"
 #include "ui/file_path.h"
 #include "ui/prompts.h"
+#include "ui/repair_text.h"
 #include "ui/window_flags.h"
 
 namespace ovax::ui {
@@ -259,8 +260,7 @@ void reportRepairOfLastOpen(QWidget* parent) {
         return;
     }
     OnTopPause pause(parent);
-    prompts().message(parent, QString::fromStdString(storage::RepairText(*repair)),
-                      QStringLiteral("警告"), Icon::Warning);
+    prompts().message(parent, RepairReport(*repair), QStringLiteral("警告"), Icon::Warning);
 }
 
 }  // namespace ovax::ui

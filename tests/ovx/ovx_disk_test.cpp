@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -265,6 +269,71 @@ TEST_F(OvxDisk, AFullDiskReadsNoSpaceLeft) {
     }
     EXPECT_EQ(slurp(full / "show.ovx"), before);
     EXPECT_FALSE(fs::exists(full / "new.ovx"));
+}
+
+// A show whose last record was cut short opens with its whole records wherever it lies; where
+// it cannot be repaired (read-only media, a folder that takes no copy of it) ovx check reads
+// those and says why, as the player does, and leaves every byte as it was.
+TEST_F(OvxDisk, CheckReadsTheWholeRecordsOfADamagedShowWhereItCannotBeRepaired) {
+    ASSERT_EQ(run({"new", "made.ovx", "a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}).status, 0);
+    fs::resize_file(home_ / "made.ovx", 908 + 4 * 275 + 100);  // the fifth record cut short
+    const std::string damaged = slurp(home_ / "made.ovx");
+    const auto perms = [](const fs::path& path, fs::perms mode) {
+        fs::permissions(path, mode);
+        EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    };
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read |
+                               fs::perms::others_read;
+    const fs::perms openFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec |
+                                 fs::perms::others_exec;
+    struct Case {
+        const char* where;
+        bool mounted;         // a read-only file system (needs root)
+        bool fileWritable;    // by the ordinary user, in a folder that takes no new file
+    };
+    for (const Case& c : {Case{"media", true, false}, Case{"protected", false, false},
+                          Case{"folder", false, true}}) {
+        SCOPED_TRACE(c.where);
+        const fs::path folder = home_ / c.where;
+        fs::create_directories(folder);
+        if (c.mounted) {
+            if (::geteuid() != 0 ||
+                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0) {
+                std::cout << "skipped the read-only file system: mounting needs root\n";
+                continue;
+            }
+            mounted_ = folder.string();
+        }
+        file(std::string(c.where) + "/show.ovx", damaged);
+        const fs::path show = folder / "show.ovx";
+        if (c.mounted) {
+            ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+                      0)
+                << strerror(errno);
+        } else {
+            perms(show, c.fileWritable ? readOnly | fs::perms::owner_write : readOnly);
+            perms(folder, openFolder);
+        }
+        const Result checked = run({"check", show.string()}, true);
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(checked.out, "4\n");
+        EXPECT_NE(checked.err.find("表头记有 5 条记录，文件里完整的只有 4 条"), std::string::npos)
+            << checked.err;
+        EXPECT_NE(checked.err.find("文件所在的位置是只读的，这里无法修复它"), std::string::npos)
+            << checked.err;
+        EXPECT_EQ(slurp(show), damaged);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "no copy beside the show";
+        if (c.mounted) {
+            ::umount(folder.c_str());
+            mounted_.clear();
+        }
+    }
+    // Where it can be repaired, it is: the same bytes open with 4 records and a copy beside.
+    const Result repaired = run({"check", "made.ovx"});
+    EXPECT_EQ(repaired.status, 0);
+    EXPECT_EQ(repaired.out, "4\n");
+    EXPECT_NE(repaired.err.find("修复后保留 4 条"), std::string::npos) << repaired.err;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Opening shows into the dedicated player, the grid, the row tooltip and ResetPlayer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +13,7 @@
 #include <QTimer>
 
 #include "audio/audio_channel.h"
+#include "common/ordinary_user.h"
 #include "audio/bar_spectrum_view.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
@@ -171,6 +176,49 @@ TEST_F(ShowLoadingTest, TableWithoutShowFieldsIsRefused) {
     EXPECT_FALSE(title().contains("connection.set"));
     // The refused file was let go: the engine opens it again.
     EXPECT_TRUE(storage::TableEngine::instance().open(catalogue.toStdString(), "connection"));
+}
+
+// A show whose last record was cut short, on media this user cannot write (a CD, a
+// write-protected stick): its whole rows are listed, nothing is written, and the player says
+// that it could not be repaired there.
+TEST_F(ShowLoadingTest, ADamagedShowOnReadOnlyMediaListsItsWholeRowsAndSaysItWasNotRepaired) {
+    const QString folder = path("光盘");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/节目.ovx";
+    std::vector<testing::RowTexts> rows;
+    for (int n = 1; n <= 5; ++n) {
+        rows.push_back(row(QStringLiteral("环节%1").arg(n), "", "/m/a.mp3"));
+    }
+    ASSERT_TRUE(writeShow(file, rows));
+    ASSERT_TRUE(QFile::resize(file, 908 + 4 * 275 + 100));
+    const auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray damaged = bytes();
+    const auto mode = [](const QString& at, mode_t m) {
+        return ::chmod(QFile::encodeName(at).constData(), m) == 0;
+    };
+    ASSERT_TRUE(mode(dir_.path(), 0755) && mode(folder, 0555) && mode(file, 0444));
+    {
+        ovax::testing::OrdinaryUser user;
+        if (!user.active()) {
+            GTEST_SKIP() << user.why();
+        }
+        openWithButton(file);
+    }
+    ASSERT_EQ(grid().gridRowCount(), 5);
+    EXPECT_EQ(grid().cellText(4, 1), "环节4");
+    EXPECT_TRUE(grid().isEnabled());
+    EXPECT_EQ(title(), ui::ProgramTitle() + file);
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    const auto& box = prompts_.shown()[1];
+    EXPECT_EQ(box.title, "警告");
+    EXPECT_TRUE(box.text.contains("表头记有 5 条记录，文件里完整的只有 4 条")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("文件所在的位置是只读的，这里无法修复它")) << box.text.toStdString();
+    EXPECT_EQ(bytes(), damaged);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(mode(folder, 0755));
 }
 
 TEST_F(ShowLoadingTest, OpenAtStartupListsTheShowAndNamesItInTheTitle) {

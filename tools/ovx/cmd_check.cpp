@@ -1,10 +1,13 @@
-// ovx check FILE: open as the player opens (validation and repair), print the record count.
+// ovx check FILE: open as the player opens (validation and repair, or read-only with the whole
+// records where it cannot be repaired), print the record count.
 #include <iostream>
 
 #include "commands.h"
 #include "ovx_common.h"
 #include "storage/repair_copy.h"
+#include "storage/show_document.h"
 #include "storage/table_engine.h"
+#include "ui/repair_text.h"
 
 namespace ovax::ovx {
 
@@ -15,7 +18,8 @@ int runCheck(const Args& args) {
         return usageError(kName, "usage: ovx check FILE");
     }
     TableEngine& engine = TableEngine::instance();
-    if (!engine.open(args[0], "check")) {
+    // Any table, not only shows: the catalogue is checked the same way.
+    if (!storage::OpenShow(args[0], "check", false, nullptr)) {
         return failWithEngineError(kName, args[0]);
     }
     const int records = engine.recordCount();
@@ -23,7 +27,7 @@ int runCheck(const Args& args) {
         return failWithEngineError(kName, args[0]);
     }
     if (const auto& repair = storage::lastTableRepair()) {
-        std::cerr << "ovx " << kName << ": " << storage::RepairText(*repair) << '\n';
+        std::cerr << "ovx " << kName << ": " << ui::RepairReport(*repair).toStdString() << '\n';
     }
     std::cout << records << '\n';
     engine.close("check");
