@@ -12,6 +12,10 @@ namespace {
 const char* const kHeaders[EditorGrid::kColumns] = {"序号",     "环节名称", "播放提示", "文件位置",
                                                     "时长",     "循环",     "起点",     "终点",
                                                     "淡入时间", "淡出时间", "主持音量", "歌曲音量"};
+// A cell read from a show keeps the field's bytes and the text they were shown as.
+constexpr int kStoredBytesRole = Qt::UserRole + 1;
+constexpr int kStoredTextRole = Qt::UserRole + 2;
+
 constexpr int kWidths[EditorGrid::kColumns] = {40, 140, 140, 0, 50, 40, 60, 60, 60, 60, 60, 60};
 
 // Column 1 is edited through a drop-down of the catalogue's names; typed text is kept too.
@@ -89,6 +93,26 @@ void EditorGrid::setText(int row, int column, const QString& text) {
     if (it->text() != text) {
         it->setText(text);
     }
+}
+
+void EditorGrid::setStoredText(int row, int column, const QString& text,
+                               const std::string& stored) {
+    if (row < 1 || row > dataRows() || column < 0 || column >= kColumns) {
+        return;
+    }
+    setText(row, column, text);
+    QTableWidgetItem* it = cell(row, column);
+    it->setData(kStoredBytesRole, QByteArray::fromStdString(stored));
+    it->setData(kStoredTextRole, text);
+}
+
+std::optional<std::string> EditorGrid::unchangedStoredBytes(int row, int column) const {
+    const QTableWidgetItem* it = item(row - 1, column);
+    if (it == nullptr || !it->data(kStoredBytesRole).isValid() ||
+        it->text() != it->data(kStoredTextRole).toString()) {
+        return std::nullopt;
+    }
+    return it->data(kStoredBytesRole).toByteArray().toStdString();
 }
 
 int EditorGrid::cursorRow() const {
@@ -171,18 +195,28 @@ void EditorGrid::moveCursorRow(int step) {
     if (r < 1 || other < 1 || other > dataRows()) {
         return;
     }
-    QStringList mine;
-    QStringList theirs;
-    for (int c = 1; c <= 11; ++c) {
-        mine << text(r, c);
-    }
+    // A row's cells move with the bytes they were read from.
+    struct Content {
+        QString text;
+        QVariant bytes;
+        QVariant shown;
+    };
+    const auto contentOf = [this](int row, int column) {
+        const QTableWidgetItem* it = item(row - 1, column);
+        return it ? Content{it->text(), it->data(kStoredBytesRole), it->data(kStoredTextRole)}
+                  : Content{};
+    };
+    const auto put = [this](int row, int column, const Content& content) {
+        setText(row, column, content.text);
+        QTableWidgetItem* it = cell(row, column);
+        it->setData(kStoredBytesRole, content.bytes);
+        it->setData(kStoredTextRole, content.shown);
+    };
     moveCursorTo(other, 1);
     for (int c = 1; c <= 11; ++c) {
-        theirs << text(other, c);
-    }
-    for (int c = 1; c <= 11; ++c) {
-        setText(r, c, theirs[c - 1]);
-        setText(other, c, mine[c - 1]);
+        const Content mine = contentOf(r, c);
+        put(r, c, contentOf(other, c));
+        put(other, c, mine);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 #include <QTableWidget>
+#include <optional>
+#include <string>
 
 namespace ovax::editor {
 
@@ -26,6 +28,12 @@ public:
 
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
+    // A cell read from a show: its text and the bytes the field held, which a save writes
+    // back as they were while the cell still shows that text (bytes that are no character,
+    // half a character at the end of a cut field, stay whole).
+    void setStoredText(int row, int column, const QString& text, const std::string& stored);
+    // The bytes the cell was read from, when its text is still the one read; else nothing.
+    std::optional<std::string> unchangedStoredBytes(int row, int column) const;
 
     int cursorRow() const;
     int cursorColumn() const;

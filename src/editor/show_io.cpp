@@ -66,9 +66,11 @@ void FillGridFromTable(EditorGrid& grid, std::string_view alias) {
                 continue;  // the file lacks this show field: the cell stays empty
             }
             const std::string stored = engine.readField(source);
-            grid.setText(r, j,
-                         j == kFileColumn ? ui::storedPathText(stored)
-                                          : QString::fromStdString(storage::fromStored(stored)));
+            grid.setStoredText(r, j,
+                               j == kFileColumn
+                                   ? ui::storedPathText(stored)
+                                   : QString::fromStdString(storage::fromStored(stored)),
+                               stored);
         }
     }
 }
@@ -90,10 +92,14 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
             return false;
         }
         for (int c = 1; c <= kShowColumns; ++c) {
+            const auto width = std::size_t(storage::SHOW_FIELD_WIDTHS[std::size_t(c - 1)]);
+            // A field the user did not edit goes back byte for byte, as the show held it.
+            const std::optional<std::string> unchanged = grid.unchangedStoredBytes(r, c);
             bool cut = false;
-            const std::string value = storage::toStoredWithin(
-                ui::textBytes(grid.text(r, c)),
-                std::size_t(storage::SHOW_FIELD_WIDTHS[std::size_t(c - 1)]), &cut);
+            const std::string value = unchanged && unchanged->size() <= width
+                                          ? *unchanged
+                                          : storage::toStoredWithin(
+                                                ui::textBytes(grid.text(r, c)), width, &cut);
             if (cut && shortened) {
                 shortened->append({r, c, QString::fromStdString(storage::fromStored(value))});
             }

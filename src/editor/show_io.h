@@ -22,9 +22,10 @@ struct ShortenedText {
 };
 
 // Makes the table under alias current, removes its records and appends one record per
-// grid row with columns 1 to 11 in the show fields of those names, each text cut to its field at a
-// character boundary (the cut ones go to *shortened). False, with what failed in *error,
-// when the table is not open or a record or field cannot be written.
+// grid row with columns 1 to 11 in the show fields of those names. A cell still showing the
+// text it was read with is written as the bytes it was read from; any other text is cut to its
+// field at a character boundary (the cut ones go to *shortened). False, with what failed in
+// *error, when the table is not open or a record or field cannot be written.
 bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* error,
                    QList<ShortenedText>* shortened = nullptr);
 

@@ -2,6 +2,7 @@
 // test compares the show file's records (or bytes) before and after.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "editor/editor_test_support.h"
 #include "editor/segment_catalogue_dialog.h"
 #include "storage/table_engine.h"
+#include "storage/text_codec.h"
 
 namespace ovax::editor::testing {
 namespace {
@@ -278,6 +280,62 @@ TEST_F(ShowKeepingTest, TextsTooLongForTheirFieldAreCutAtACharacterAndTheUserIsT
     // The grid shows what the file holds.
     EXPECT_EQ(w.grid().text(1, 2), "a一二三四五六七八九");
     EXPECT_FALSE(w.hasUnsavedChanges());
+}
+
+// An older show goes through Open and Save byte for byte: a segment name holding bytes that
+// are no character (FF, 80) and cues cut in the middle of a character, as long cues were
+// stored, come back as they were, with no warning about texts the host never wrote. A moved
+// row takes its bytes along; only the field the host edited is written from its new text.
+TEST_F(ShowKeepingTest, FieldsTheHostDidNotEditAreSavedByteForByte) {
+    path_ = pathIn("old.ovx");
+    writeShowFile(path_, {showRecord("x", "x", "/m/a.mp3"), showRecord("拥抱", "掌声", "/m/b.mp3"),
+                          showRecord("x", "x", "/m/c.mp3")});
+    const auto field = [](int record, int offset) {
+        return 908 + (record - 1) * 275 + offset;  // 环节名称 at 4, 播放提示 at 24
+    };
+    const QByteArray oddName = QByteArray("\xd0\xc2\xc0\xc9\xff\x80\xb3\xf6\xb3\xa1", 10);
+    // "1" and nine double-byte characters, then the lead byte of a tenth: 20 bytes, no end.
+    const QByteArray cutCue =
+        "1" + QByteArray::fromStdString(storage::toStored("请新人在灯光下入场")) + "\xb5";
+    ASSERT_EQ(cutCue.size(), 20);
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const auto& [at, bytes] : {std::pair{field(1, 4), oddName + QByteArray(10, 0)},
+                                        std::pair{field(1, 24), cutCue},
+                                        std::pair{field(3, 24), cutCue}}) {
+            ASSERT_TRUE(file.seek(at));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    }
+    const QByteArray before = fileBytes(path_);
+
+    EditorWindow& w = openWindow();
+    prompts_.queueFile(path_);
+    click("按钮3");
+    ASSERT_EQ(w.grid().text(1, 1), "新郎\uFFFD\uFFFD出场");  // shown as what it is
+    prompts_.clear();
+    click("按钮4");
+    EXPECT_EQ(fileBytes(path_), before);
+    EXPECT_FALSE(anyShown(Kind::Message, "警告"));
+
+    // Row 1 moved below row 2, and the cue of the row now first edited.
+    w.grid().moveCursorTo(1, 1);
+    click("down按钮");
+    w.grid().setText(1, 2, "新提示");
+    prompts_.clear();
+    click("按钮4");
+    EXPECT_FALSE(anyShown(Kind::Message, "警告"));
+    const QByteArray after = fileBytes(path_);
+    ASSERT_EQ(after.size(), before.size());
+    const auto recordOf = [](const QByteArray& bytes, int record) {
+        return bytes.mid(908 + (record - 1) * 275 + 4, 271);  // without the record number
+    };
+    EXPECT_EQ(recordOf(after, 2), recordOf(before, 1));
+    EXPECT_EQ(recordOf(after, 3), recordOf(before, 3));
+    QByteArray first = recordOf(before, 2);
+    first.replace(20, 20, QByteArray::fromStdString(storage::toStored("新提示")).leftJustified(20, 0));
+    EXPECT_EQ(recordOf(after, 1), first);
 }
 
 // connection.set does not open, and a show called connection.ovx is being edited: the
