@@ -1,14 +1,13 @@
 #include "storage/show_rewrite.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <map>
+#include <mutex>
 
+#include "storage/durable_file.h"
 #include "storage/file_identity.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
@@ -20,26 +19,29 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWritingAlias = "ovxsaving";
 
-
-bool syncPath(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int syncError = errno;
-    ::close(fd);
-    errno = syncError;
-    return synced;
+// The hidden files being written, each locked until it takes its target's place or goes.
+std::mutex heldMutex;
+std::map<std::string, SavingFile>& heldFiles() {
+    static std::map<std::string, SavingFile> files;
+    return files;
 }
 
-// A hidden name in target's folder that no other save uses at the same time.
-std::string writingPathFor(const fs::path& target) {
-    static std::mt19937 generator{std::random_device{}()};
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(generator()));
-    return (target.parent_path() / ("." + target.filename().string() + "." + suffix + ".saving"))
-        .string();
+void hold(SavingFile file) {
+    const std::lock_guard guard(heldMutex);
+    const std::string path = file.path();
+    heldFiles()[path] = std::move(file);
+}
+
+void letGo(const std::string& path) {
+    const std::lock_guard guard(heldMutex);
+    heldFiles().erase(path);
+}
+
+// Removes a hidden file of ours and then lets its lock go.
+void removeWritten(const std::string& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    letGo(path);
 }
 
 std::string folderOf(const fs::path& path) {
@@ -61,11 +63,19 @@ std::string EngineErrorText() {
 std::string WriteTableBeside(const std::string& target, const TableStarter& start,
                              const ShowFiller& fill, std::string& error) {
     const fs::path targetPath(target);
-    const std::string written = writingPathFor(targetPath);
+    RemoveStaleSavingFiles(folderOf(targetPath));
+    int made = 0;
+    SavingFile saving = SavingFile::beside(target, made);
+    if (!saving) {
+        error = "无法在 " + folderOf(targetPath) + " 写入新文件：" +
+                DescribeWriteError(made, folderOf(targetPath));
+        return std::string();
+    }
+    const std::string written = saving.path();
+    hold(std::move(saving));
     const auto abandon = [&](std::string why) {
         error = std::move(why);
-        std::error_code ignored;
-        fs::remove(written, ignored);
+        removeWritten(written);
         return std::string();
     };
     std::string startError;
@@ -82,7 +92,7 @@ std::string WriteTableBeside(const std::string& target, const TableStarter& star
     if (!filled) {
         return abandon(fillError);
     }
-    if (!syncPath(written, O_RDWR)) {
+    if (!SyncPath(written)) {
         return abandon("无法把文件写到磁盘：" + DescribeWriteError(errno, folderOf(targetPath)));
     }
     // Keep the permissions of the file being replaced.
@@ -105,8 +115,9 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
             }
             return true;
         }
+        // Over the empty hidden file made for it, so that its lock stays on the copy.
         std::error_code fsError;
-        if (!fs::copy_file(copyOf, path, fsError)) {
+        if (!fs::copy_file(copyOf, path, fs::copy_options::overwrite_existing, fsError)) {
             startError = "无法把 " + copyOf + " 复制到 " + folder + "：" +
                          DescribeWriteError(fsError.value(), folder);
             return false;
@@ -119,11 +130,11 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
 bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error) {
     if (::rename(written.c_str(), target.c_str()) != 0) {
         error = "无法替换 " + target + "：" + std::strerror(errno);
-        std::error_code ignored;
-        fs::remove(written, ignored);
+        removeWritten(written);
         return false;
     }
-    syncPath(folderOf(fs::path(target)), O_RDONLY | O_DIRECTORY);
+    letGo(written);
+    SyncPath(folderOf(fs::path(target)));
     return true;
 }
 
@@ -148,8 +159,7 @@ bool RewriteShowFile(const std::string& target, const std::string& copyOf, const
     // What was copied must still be what is there, or another program's change would be
     // undone by the rename.
     if (before.exists && !IdentityOf(real).unchangedFrom(before)) {
-        std::error_code ignored;
-        fs::remove(written, ignored);
+        removeWritten(written);
         error = real + " 在写入期间被别的程序改动了。";
         return false;
     }

@@ -1,13 +1,18 @@
-// Rewriting a show file: the new file takes the old one's mode, and a change another program
-// makes while the new file is written is never undone by it.
+// Rewriting a show file: the new file takes the old one's mode, a change another program
+// makes while the new file is written is never undone by it, and the hidden files of
+// killed writes go at the next write into their folder, nothing else with them.
 #include "storage/show_rewrite.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "storage/durable_file.h"
 #include "storage/show_document.h"
 #include "storage/text_codec.h"
 #include "test_support.h"
@@ -109,6 +114,88 @@ TEST_F(ShowRewrite, AChangeByAnotherProgramWhileTheNewFileIsWrittenIsKept) {
         EXPECT_EQ(readFile(show), left) << "change " << c;
         EXPECT_EQ(hiddenFiles(), std::vector<std::string>{}) << "change " << c;
     }
+}
+
+// What a write finds in its folder: the hidden files of writes that were killed (gone
+// after it), and what only looks like them or is in use (kept). Each writer of the program
+// sweeps: the show rewrite and the whole-file write of the playlist and the editor's copy.
+TEST_F(ShowRewrite, StaleHiddenFilesOfKilledWritesGoAtTheNextWriteAndNothingElse) {
+    const std::vector<std::string> stale = {".show.ovx.0123abcd.saving",
+                                            ".播放列表.lst.ffffffff.saving",
+                                            ".a.b.00000000.saving"};
+    const std::vector<std::string> kept = {
+        ".show.ovx.0123ABCD.saving",  // not our digits
+        ".show.ovx.0123abc.saving",   ".show.ovx.0123abcd.saving~",
+        "show.ovx.0123abcd.saving",   "..0123abcd.saving",
+        ".show.ovx.0123abcd.copying", ".show.ovx.89abcdef.saving",  // in use (locked below)
+        ".link.89abcdef.saving",      ".folder.89abcdef.saving",
+        ".theirs.89abcdef.saving",    // another user's
+    };
+    const std::function<bool(std::string&)> writers[] = {
+        [&](std::string& error) { return RewriteShowFile(show, show, addRow, error); },
+        [&](std::string& error) {
+            int code = 0;
+            const bool written = WriteFileWhole(dir.file("播放列表.lst"), "list", code);
+            error = std::strerror(code);
+            return written;
+        },
+    };
+    for (std::size_t w = 0; w < std::size(writers); ++w) {
+        for (const std::string& name : stale) {
+            writeFile(dir.file(name), {1, 2, 3});
+        }
+        for (const std::string& name : kept) {
+            if (name != ".link.89abcdef.saving" && name != ".folder.89abcdef.saving") {
+                writeFile(dir.file(name), {4, 5, 6});
+            }
+        }
+        fs::create_directories(dir.file(".folder.89abcdef.saving"));
+        fs::remove(dir.file(".link.89abcdef.saving"));
+        fs::create_symlink(dir.file(".theirs.89abcdef.saving"), dir.file(".link.89abcdef.saving"));
+        const bool otherUser = ::geteuid() == 0;
+        if (otherUser) {
+            ASSERT_EQ(::chown(dir.file(".theirs.89abcdef.saving").c_str(), 65534, 65534), 0);
+        }
+        // A write under way in another process holds its hidden file locked.
+        const int inUse = ::open(dir.file(".show.ovx.89abcdef.saving").c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(inUse, LOCK_EX | LOCK_NB), 0);
+
+        std::string error;
+        EXPECT_TRUE(writers[w](error)) << "writer " << w << ": " << error;
+        ::close(inUse);
+        for (const std::string& name : stale) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(name)))) << w << ": " << name;
+        }
+        for (const std::string& name : kept) {
+            if (name == ".theirs.89abcdef.saving" && !otherUser) {
+                continue;
+            }
+            EXPECT_TRUE(fs::exists(fs::symlink_status(dir.file(name)))) << w << ": " << name;
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.file(".link.89abcdef.saving")));
+        EXPECT_TRUE(fs::is_directory(dir.file(".folder.89abcdef.saving")));
+    }
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(readFile(dir.file("播放列表.lst")), (Bytes{'l', 'i', 's', 't'}));
+}
+
+// A write's own hidden file is locked from its making until it has taken the show's place:
+// a sweep by another program's write meanwhile leaves it, and the rewrite goes through.
+TEST_F(ShowRewrite, AWriteUnderWayKeepsItsHiddenFileFromAnotherWritesSweep) {
+    int swept = -1;
+    std::vector<std::string> during;
+    const auto sweptMeanwhile = [&](std::string_view alias, std::string& error) {
+        swept = RemoveStaleSavingFiles(dir.path().string());
+        during = hiddenFiles();
+        return addRow(alias, error);
+    };
+    std::string error;
+    ASSERT_TRUE(RewriteShowFile(show, show, sweptMeanwhile, error)) << error;
+    EXPECT_EQ(swept, 0);
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(IsSavingFileName(during[0])) << during[0];
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
 }
 
 }  // namespace
