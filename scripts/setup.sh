@@ -20,6 +20,7 @@ PACKAGES=(
   dbus dbus-bin dbus-daemon dbus-session-bus-common libglib2.0-bin
   shared-mime-info desktop-file-utils
   dpkg-dev librsvg2-bin appstream lintian
+  strace e2fsprogs util-linux
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // ovx leaves the user's files as the user asked: no show written over a song, no rewrite
-// of a show the player has open or of a write-protected one, a link stays a link, and a
-// full disk is named as one. Each case compares the files before and after.
+// of a show the player has open or of a write-protected one, a link stays a link, a full
+// disk is named as one, and what pack says is packed is on the disk. Each case compares the
+// files before and after.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +71,98 @@ const std::string& ovxProgram() {
     return program;
 }
 
+// A text of strace with its escapes (\ooo, \xhh, \n, \", ...) turned back into bytes.
+std::string unescaped(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        if (next >= '0' && next <= '7') {
+            int value = 0;
+            for (int d = 0; d < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++d) {
+                value = value * 8 + (text[i++] - '0');
+            }
+            --i;
+            bytes += char(value);
+        } else if (next == 'x' && i + 2 < text.size()) {
+            bytes += char(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        }
+    }
+    return bytes;
+}
+
+// Of a trace by strace -y of the calls below, the files and folders that were written (a
+// write, a file made, a name made, changed or removed in a folder) and not synced by a
+// successful fsync after their last change.
+constexpr const char* kWriteCalls =
+    "openat,write,pwrite64,writev,copy_file_range,sendfile,ftruncate,fallocate,rename,"
+    "renameat,renameat2,mkdir,mkdirat,unlink,unlinkat,fsync,fdatasync";
+
+std::set<std::string> notSyncedAfterTheirLastChange(const std::string& trace) {
+    std::set<std::string> dirty;
+    const auto changedIn = [&](const std::string& path) {
+        dirty.insert(fs::path(path).parent_path().string());
+    };
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find('(');
+        const std::size_t result = line.rfind(" = ");  // strace pads before it
+        if (open == std::string::npos || result == std::string::npos ||
+            line.compare(result + 3, 2, "-1") == 0) {
+            continue;  // failed calls change nothing
+        }
+        const std::size_t space = line.rfind(' ', open);  // after the process id
+        const std::string call = line.substr(space + 1, open - space - 1);
+        std::vector<std::string> texts;  // "..." arguments
+        std::vector<std::string> fds;    // the paths of 3</path> and the like
+        for (std::size_t i = open; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                std::size_t end = i + 1;
+                while (end < line.size() && line[end] != '"') {
+                    end += line[end] == '\\' ? 2 : 1;
+                }
+                texts.push_back(unescaped(std::string_view(line).substr(i + 1, end - i - 1)));
+                i = end;
+            } else if (line[i] == '<') {
+                const std::size_t end = line.find('>', i);
+                fds.push_back(unescaped(std::string_view(line).substr(i + 1, end - i - 1)));
+                i = end;
+            }
+        }
+        if ((call == "write" || call == "pwrite64" || call == "writev" || call == "ftruncate" ||
+             call == "fallocate" || call == "sendfile") &&
+            !fds.empty()) {
+            dirty.insert(fds[0]);
+        } else if (call == "copy_file_range" && fds.size() >= 2) {
+            dirty.insert(fds[1]);
+        } else if (call == "openat" && line.find("O_CREAT") != std::string::npos) {
+            dirty.insert(fds.back());
+            changedIn(fds.back());
+        } else if ((call == "mkdir" || call == "mkdirat") && !texts.empty()) {
+            dirty.insert(texts[0]);
+            changedIn(texts[0]);
+        } else if (call.starts_with("rename") && texts.size() == 2) {
+            if (dirty.erase(texts[0]) > 0) {
+                dirty.insert(texts[1]);
+            }
+            changedIn(texts[0]);
+            changedIn(texts[1]);
+        } else if (call.starts_with("unlink") && !texts.empty()) {
+            dirty.erase(texts[0]);
+            changedIn(texts[0]);
+        } else if ((call == "fsync" || call == "fdatasync") && !fds.empty()) {
+            dirty.erase(fds[0]);
+        }
+    }
+    return dirty;
+}
+
 class OvxDisk : public ::testing::Test {
 protected:
     OvxDisk() {
@@ -85,12 +180,15 @@ protected:
         fs::remove_all(home_);
     }
 
-    // Runs ovx in the home folder; asUser runs it as the user nobody (when we are root).
-    Result run(const std::vector<std::string>& args, bool asUser = false) const {
+    // Runs ovx in the home folder; asUser runs it as the user nobody (when we are root);
+    // under, a command line that runs it (strace ...).
+    Result run(const std::vector<std::string>& args, bool asUser = false,
+               const std::string& under = {}) const {
         std::string command = "cd '" + home_.string() + "' && ";
         if (asUser && ::geteuid() == 0) {
             command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         }
+        command += under;
         command += "env HOME='" + home_.string() + "' XDG_CONFIG_HOME='" +
                    (home_ / ".config").string() + "' XDG_RUNTIME_DIR='" + home_.string() +
                    "' ASAN_OPTIONS=detect_leaks=0 '" + ovxProgram() + "'";
@@ -243,6 +341,68 @@ TEST_F(OvxDisk, PackWithForceNamesTheFilesItReplaced) {
         << forced.out;
     EXPECT_NE(forced.out.find("replaced: " + (home_ / "out/show.ovx").string()), std::string::npos)
         << forced.out;
+}
+
+// A stick pulled out right after pack loses nothing: every song copied, the show and every
+// folder made or changed are synced after their last change before pack says that the copy
+// is on the disk. A sync that fails, whichever it is, is an error and no "packed"; or, when
+// pack syncs that folder again, the later sync is the one that counts.
+TEST_F(OvxDisk, PackSaysPackedOnlyOnceEverythingItWroteIsOnTheDisk) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    }
+    ASSERT_EQ(run({"new", "show.ovx", file("songs/a.wav", "RIFFa").string(),
+                   file("songs/more/b.wav", "RIFFbb").string()})
+                  .status,
+              0);
+    const fs::path pack = home_ / "stick" / "婚礼";
+    const std::string trace = (home_ / "trace.txt").string();
+    const auto packUnder = [&](const std::string& inject) {
+        fs::remove_all(home_ / "stick");
+        return run({"pack", "show.ovx", pack.string()}, false,
+                   "strace -f -qq -y -o '" + trace + "' -e trace=" + kWriteCalls + " " + inject +
+                       " ");
+    };
+    // What it wrote, in the folders of the pack, not synced since.
+    const auto unsynced = [&] {
+        std::set<std::string> left;
+        for (const std::string& path : notSyncedAfterTheirLastChange(slurp(trace))) {
+            if (path == home_.string() || path.starts_with((home_ / "stick").string())) {
+                left.insert(path);
+            }
+        }
+        return left;
+    };
+
+    const Result packed = packUnder("");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_TRUE(packed.out.ends_with(pack.string() + " 中的节目和歌曲都已写入磁盘。\n"))
+        << packed.out;
+    EXPECT_EQ(unsynced(), std::set<std::string>{});
+    EXPECT_EQ(slurp(pack / "歌曲" / "b.wav"), "RIFFbb");
+    const std::string calls = slurp(trace);
+    int syncs = 0;
+    for (std::size_t at = 0; (at = calls.find(" fsync(", at)) != std::string::npos; ++at) {
+        ++syncs;
+    }
+    ASSERT_GE(syncs, 6) << "the songs, the show and the folders";
+
+    int refused = 0;
+    for (int k = 1; k <= syncs; ++k) {
+        const Result result = packUnder("-e inject=fsync:error=EIO:when=" + std::to_string(k));
+        const bool saysPacked = result.out.find("packed ") != std::string::npos ||
+                                result.out.find("写入磁盘") != std::string::npos;
+        if (result.status == 0) {
+            EXPECT_TRUE(saysPacked) << k;
+            EXPECT_EQ(unsynced(), std::set<std::string>{}) << "sync " << k << " failed";
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(result.status, 1) << k << result.err;
+        EXPECT_FALSE(saysPacked) << k << ": " << result.out;
+        EXPECT_NE(result.err.find("Input/output error"), std::string::npos) << k << result.err;
+    }
+    EXPECT_GE(refused, syncs - 1) << "only a sync done again may fail unseen";
 }
 
 TEST_F(OvxDisk, AFullDiskReadsNoSpaceLeft) {

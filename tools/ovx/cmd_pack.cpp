@@ -1,15 +1,20 @@
 // ovx pack SHOW.ovx DIR [--force]: a copy of the show with every song it names, in one
 // folder that can travel: the show at the top, the songs in a subfolder, the copy's paths
-// pointing at the copied songs. The original show and songs are only read.
+// pointing at the copied songs. The original show and songs are only read. Pack is done
+// only once every file and folder it wrote is on the disk: a stick pulled out or a power
+// cut right after it loses nothing.
+#include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <random>
 #include <set>
 
 #include "commands.h"
 #include "ovx_common.h"
+#include "storage/durable_file.h"
 #include "storage/file_identity.h"
 #include "storage/file_names.h"
 #include "storage/moved_songs.h"
@@ -60,8 +65,14 @@ private:
     std::map<fs::path, fs::path> placed_;
 };
 
-// Copies through a hidden file that is renamed at the end, so a song in DIR is whole or
-// absent. A destination that is the source itself is left alone.
+// Why a file or folder written is not on the disk (a sync failed).
+std::string notOnDisk(int err, const std::string& folder) {
+    return "could not be written to the disk: " + storage::DescribeWriteError(err, folder);
+}
+
+// Copies through a hidden file that is synced and then renamed, so a song in DIR is whole
+// or absent, also after a power cut once its folder is synced. A destination that is the
+// source itself is left alone.
 bool copySong(const fs::path& source, const fs::path& destination, std::string& error,
               bool& replaced) {
     std::error_code fsError;
@@ -70,20 +81,28 @@ bool copySong(const fs::path& source, const fs::path& destination, std::string& 
         return true;
     }
     const bool existed = fs::exists(fs::symlink_status(destination, fsError));
-    static std::mt19937 generator{std::random_device{}()};
-    const fs::path copying =
-        destination.parent_path() /
-        ("." + destination.filename().string() + "." + std::to_string(generator()) + ".copying");
-    if (!fs::copy_file(source, copying, fsError)) {
-        error = source.string() + ": " +
-                storage::DescribeWriteError(fsError.value(), destination.parent_path().string());
-        fs::remove(copying, fsError);
+    const std::string folder = destination.parent_path().string();
+    int made = 0;
+    storage::SavingFile copying = storage::SavingFile::beside(destination.string(), made);
+    if (!copying) {
+        error = destination.string() + ": " + storage::DescribeWriteError(made, folder);
         return false;
     }
-    fs::rename(copying, destination, fsError);
+    // Into the hidden file made for it, so that its lock stays on the copy.
+    if (!fs::copy_file(source, copying.path(), fs::copy_options::overwrite_existing, fsError)) {
+        error = source.string() + ": " + storage::DescribeWriteError(fsError.value(), folder);
+        copying.remove();
+        return false;
+    }
+    if (!storage::SyncPath(copying.path())) {
+        error = destination.string() + ": " + notOnDisk(errno, folder);
+        copying.remove();
+        return false;
+    }
+    fs::rename(copying.path(), destination, fsError);
     if (fsError) {
         error = destination.string() + ": " + fsError.message();
-        fs::remove(copying, fsError);
+        copying.remove();
         return false;
     }
     replaced = existed;
@@ -131,11 +150,13 @@ int runPack(const Args& args) {
     if (!mayRewriteShowOfPlayer(kName, packedShow.string(), force)) {
         return 1;
     }
+    // Every folder made is synced into the one that holds it.
     const fs::path songsFolder = folder / kSongsFolder;
-    fs::create_directories(songsFolder, fsError);
-    if (fsError) {
-        return fail(kName, songsFolder.string() + ": " + fsError.message());
+    int made = 0;
+    if (!MakeFolders(songsFolder.string(), made)) {
+        return fail(kName, songsFolder.string() + ": " + std::strerror(made));
     }
+    RemoveStaleSavingFiles(songsFolder.string());
 
     // A path as the show holds it is text; the file it names may have other bytes (GBK from
     // a Windows archive, a damaged name): the songs are found and copied by those bytes.
@@ -194,8 +215,20 @@ int runPack(const Args& args) {
     if (showExisted) {
         std::cout << "replaced: " << packedShow.string() << '\n';
     }
+    // The songs' names in their folder, and the show's in DIR, reach the disk only with
+    // their folders.
+    for (const fs::path& changed : {songsFolder, folder}) {
+        if (!SyncPath(changed.string())) {
+            return fail(kName, changed.string() + ": " + notOnDisk(errno, changed.string()) +
+                                   "; the pack is not complete on the disk");
+        }
+    }
     std::cout << "packed " << show.string() << " into " << packedShow.string() << ": " << copied
               << " copied, " << missing << " missing\n";
+    std::cout << QCoreApplication::translate("ovx", "%1 中的节目和歌曲都已写入磁盘。")
+                     .arg(QString::fromStdString(folder.string()))
+                     .toStdString()
+              << '\n';
     return 0;
 }
 
