@@ -1,17 +1,18 @@
 #include "editor/editor_recovery.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cstring>
 
 #include "editor/editor_grid.h"
 #include "editor/editor_texts.h"
 #include "editor/editor_window.h"
+#include "storage/durable_file.h"
+#include "ui/file_path.h"
 #include "ui/prompts.h"
 
 namespace ovax::editor {
@@ -50,12 +51,16 @@ bool WriteRecoveredWork(const QString& path, const RecoveredWork& work, QString*
                              {QStringLiteral("show"), work.showPath},
                              {QStringLiteral("keptAt"), work.keptAt.toString(Qt::ISODateWithMs)},
                              {QStringLiteral("rows"), rows}};
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
+    // Synced with its folder (and the folders made for it): a power cut right after the
+    // write leaves this copy, not the one before.
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    int error = 0;
+    if (!storage::MakeFolders(ui::fileSystemPath(QFileInfo(path).absolutePath()), error) ||
+        !storage::WriteFileWhole(ui::fileSystemPath(path),
+                                 std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                 error)) {
         if (why) {
-            *why = file.errorString();
+            *why = QString::fromLocal8Bit(std::strerror(error));
         }
         return false;
     }

@@ -1,7 +1,10 @@
 // The copy of unsaved editor work: it follows the work, goes when the work is saved or
-// given up, stays when the program is made to end, and comes back into the editor.
+// given up, stays when the program is made to end, outlives a power cut once written, and
+// comes back into the editor.
 #include <QFile>
 #include <QTest>
+
+#include "common/power_cut_disk.h"
 
 #include "editor/editor_recovery.h"
 #include "editor/editor_test_support.h"
@@ -96,6 +99,27 @@ TEST_F(EditorRecoveryTest, MadeToEndTheCopyIsWrittenAtOnceAndOutlivesTheWindow) 
 // At the next start: restore puts the rows back into the editor as unsaved changes of the
 // show they belonged to (the show file untouched until Save); discard removes the copy; a
 // closed box keeps it for later.
+// The copy is on the disk once written: a power cut right after a write (long before the
+// file system would commit on its own) leaves the last copy, in a folder made for it.
+TEST_F(EditorRecoveryTest, ACopyWrittenOutlivesAPowerCutRightAfter) {
+    ovax::testing::PowerCutDisk disk(pathIn("disk").toStdString());
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why();
+    }
+    const QString path = pathIn("disk/ovax/editor-recovery.json");
+    RecoveredWork work{QString(), QDateTime::currentDateTime(), {defaultsRow()}};
+    QString why;
+    ASSERT_TRUE(WriteRecoveredWork(path, work, &why)) << why.toStdString();
+    work.showPath = pathIn("婚礼.ovx");
+    work.rows << defaultsRow();
+    ASSERT_TRUE(WriteRecoveredWork(path, work, &why)) << why.toStdString();
+    ASSERT_TRUE(disk.cutPowerAndRemount()) << disk.why();
+    const std::optional<RecoveredWork> back = ReadRecoveredWork(path);
+    ASSERT_TRUE(back) << "no copy after the power cut";
+    EXPECT_EQ(back->rows.size(), 2) << "the copy before the last one";
+    EXPECT_EQ(*back, work);
+}
+
 TEST_F(EditorRecoveryTest, TheNextStartOffersTheCopyBack) {
     const QString show = pathIn("wedding.ovx");
     writeShowFile(show, {showRecord("开场", "", "/music/a.mp3")});
