@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <initializer_list>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "general/playlist_grid.h"
 #include "general/playlist_texts.h"
 #include "storage/file_aside.h"
+#include "storage/file_identity.h"
 #include "ui/file_path.h"
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
@@ -362,11 +364,30 @@ void GeneralPlayer::addFiles() {
     AppendToPlaylist(*grid_, files, measures());
 }
 
-void GeneralPlayer::keepPlaylist() {
+void GeneralPlayer::keepPlaylist(bool mayAsk) {
     if (!playlistFileRead_ || !grid_->hasUnsavedEdits() || unreadFileInPlace_) {
         return;
     }
-    grid_->save(playlistPath());
+    const QString path = playlistPath();
+    GridFileProblem problem = GridFileProblem::None;
+    int writeError = 0;
+    if (grid_->save(path, &problem, &writeError)) {
+        return;
+    }
+    QString why;
+    if (problem == GridFileProblem::BeyondLimits) {
+        why = texts::kSaveTooLarge.arg(kMaxGridRows).arg(kMaxGridColumns).arg(kMaxGridCells);
+    } else if (writeError != 0) {
+        why = QString::fromStdString(
+            storage::DescribeWriteError(writeError, ui::fileSystemPath(ui::DataFolder())));
+    }
+    const QString text = texts::notKeptAtEnd() + QLatin1Char('\n') +
+                         (why.isEmpty() ? QString() : why + QLatin1Char('\n')) + path;
+    if (mayAsk) {
+        tell(text, texts::kErrorTitle, ui::Icon::Warning);
+    } else {
+        std::fprintf(stderr, "ovax-player: %s\n", text.toLocal8Bit().constData());
+    }
 }
 
 void GeneralPlayer::savePlaylist() {

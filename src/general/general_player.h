@@ -91,10 +91,12 @@ signals:
 public:
     // 保存按钮: says whether the list was saved, and when not, why.
     void savePlaylist();
-    // At the program's end, silently: a list changed since it was last saved or loaded is
-    // saved (the file is replaced whole or not at all), never over a playlist file that did
-    // not load and could not be kept aside, and never before the file was read once.
-    void keepPlaylist();
+    // At the program's end: a list changed since it was last saved or loaded is saved (the
+    // file is replaced whole or not at all, synced to the disk), never over a playlist file
+    // that did not load and could not be kept aside, and never before the file was read
+    // once. Silent when it is kept; when it cannot be, a box says so, or, when nobody may be
+    // asked (the program was made to end), a line on stderr.
+    void keepPlaylist(bool mayAsk);
     // "添加文件…": several files chosen in a file dialog, appended with their durations.
     void addFiles();
 

@@ -451,8 +451,8 @@ void PlaylistGrid::showSettings() {
     setAlternatingRowColors(alternate);
 }
 
-bool PlaylistGrid::save(const QString& path, GridFileProblem* problem) {
-    if (!saveGridFile(toModel(), ui::fileSystemPath(path), problem)) {
+bool PlaylistGrid::save(const QString& path, GridFileProblem* problem, int* writeError) {
+    if (!saveGridFile(toModel(), ui::fileSystemPath(path), problem, writeError)) {
         return false;
     }
     unsavedEdits_ = false;

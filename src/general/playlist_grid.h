@@ -80,7 +80,7 @@ public:
     // Given whileReading, Load reads and decodes the file on a thread of its own and calls
     // whileReading every few milliseconds meanwhile (to let the window's events run); only
     // putting the read list in place is done here.
-    bool save(const QString& path, GridFileProblem* problem = nullptr);
+    bool save(const QString& path, GridFileProblem* problem = nullptr, int* writeError = nullptr);
     bool load(const QString& path, GridFileProblem* problem = nullptr,
               const std::function<void()>& whileReading = {});
 

@@ -1,6 +1,7 @@
 #pragma once
 // The general player's fixed texts, each in one place.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,13 @@ inline const QString kNotSetAside =
 inline const QString kNothingPlayableTitle = QStringLiteral("提示");
 inline const QString kNothingPlayable =
     QStringLiteral("列表中没有可以播放的歌曲，顺序和随机播放已停止。");
+
+// The list changed since its last save could not be kept at the program's end; why and the
+// path of the playlist file follow on lines of their own.
+inline QString notKeptAtEnd() {
+    return QCoreApplication::translate("ovax::general",
+                                       "播放列表的改动未能在退出时保存，下次启动时不会出现：");
+}
 
 // The duration of a row inserted by hand, and of a file that cannot be measured.
 inline const QString kNoDuration = QStringLiteral("00:00");

@@ -56,8 +56,8 @@ void GeneralPlayerSide::refitHostedPlayer() {
     player_->refitHostedPlayer();
 }
 
-void GeneralPlayerSide::keepPlaylist() {
-    player_->keepPlaylist();
+void GeneralPlayerSide::keepPlaylist(bool mayAsk) {
+    player_->keepPlaylist(mayAsk);
 }
 
 void GeneralPlayerSide::filesDropped(const QStringList& paths) {

@@ -30,7 +30,7 @@ public:
     void writePlaylistHeader() override;
     void refitHostedPlayer() override;
     void filesDropped(const QStringList& paths) override;
-    void keepPlaylist() override;
+    void keepPlaylist(bool mayAsk) override;
 
 private:
     MainWindow& window_;

@@ -29,8 +29,9 @@ public:
     virtual void refitHostedPlayer() = 0;
     // Files dropped on the main window while it is a drop target.
     virtual void filesDropped(const QStringList& paths) = 0;
-    // At the program's end: keeps the playlist for the next start.
-    virtual void keepPlaylist() {}
+    // At the program's end: keeps the playlist for the next start; what cannot be kept is
+    // told in a box when mayAsk, else on stderr.
+    virtual void keepPlaylist(bool /*mayAsk*/) {}
 };
 
 }  // namespace ovax::shell

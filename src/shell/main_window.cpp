@@ -275,7 +275,8 @@ void MainWindow::shutDown() {
     shutDownDone_ = true;
     if (general_) {
         general_->closeHostedPlayer();
-        general_->keepPlaylist();
+        // Made to end by a signal, the program asks nothing: the boxes are swept away.
+        general_->keepPlaylist(!endedFromOutside_);
     }
     setDropTarget(false);
     player_->shutDown();
@@ -284,6 +285,7 @@ void MainWindow::shutDown() {
 }
 
 void MainWindow::endFromOutside() {
+    endedFromOutside_ = true;
     // A fade-out letting events run gives up at its next step, so the handler under it
     // returns and the event loop can end.
     player_->cancelFades();

@@ -118,6 +118,7 @@ private:
     QTimer* playOrderTimer_ = nullptr;
     bool closeBlocked_ = false;
     bool shutDownDone_ = false;
+    bool endedFromOutside_ = false;  // a signal made the program end
     std::function<bool(const QUrl&)> openUrl_;
 };
 

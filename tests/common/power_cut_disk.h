@@ -4,7 +4,8 @@
 // cut or a stick pulled out does, and the file system is then mounted again as after the
 // next start. It is mounted so that only syncs put anything on its disk: no commit of the
 // journal within 300 s, and no flush of a file's data when it replaces another by rename.
-// Making and mounting it needs root; mounted() says whether it is there, why() why not.
+// Making and mounting it needs root: without, needsRoot() says so (a test skips); as root,
+// mounted() says whether it is there, why() why not.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -22,8 +23,8 @@ namespace ovax::testing {
 
 class PowerCutDisk {
 public:
-    // A file system of kilobytes at mountPoint (made when missing); at least 512 KiB for
-    // ext4's own tables. A small one is a full disk after a few writes.
+    // A file system of kilobytes at mountPoint (made when missing); at least 2 MiB for
+    // ext4's tables and journal. A small one is a full disk after a few writes.
     explicit PowerCutDisk(std::filesystem::path mountPoint, int kilobytes = 8192)
         : mountPoint_(std::move(mountPoint)) {
         if (::geteuid() != 0) {
@@ -53,6 +54,7 @@ public:
     PowerCutDisk(const PowerCutDisk&) = delete;
     PowerCutDisk& operator=(const PowerCutDisk&) = delete;
 
+    bool needsRoot() const { return ::geteuid() != 0; }
     bool mounted() const { return mounted_; }
     const std::string& why() const { return why_; }
     const std::filesystem::path& path() const { return mountPoint_; }

@@ -103,9 +103,10 @@ TEST_F(EditorRecoveryTest, MadeToEndTheCopyIsWrittenAtOnceAndOutlivesTheWindow) 
 // file system would commit on its own) leaves the last copy, in a folder made for it.
 TEST_F(EditorRecoveryTest, ACopyWrittenOutlivesAPowerCutRightAfter) {
     ovax::testing::PowerCutDisk disk(pathIn("disk").toStdString());
-    if (!disk.mounted()) {
+    if (disk.needsRoot()) {
         GTEST_SKIP() << disk.why();
     }
+    ASSERT_TRUE(disk.mounted()) << disk.why();
     const QString path = pathIn("disk/ovax/editor-recovery.json");
     RecoveredWork work{QString(), QDateTime::currentDateTime(), {defaultsRow()}};
     QString why;

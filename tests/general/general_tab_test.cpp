@@ -3,6 +3,7 @@
 // real media component, and a double click stopping a playing show row (nothing else on
 // the tab stops it: show_plays_on_test.cpp).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -19,19 +20,23 @@
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "audio/audio_channel.h"
+#include "common/power_cut_disk.h"
 #include "general/general_player.h"
 #include "general/gridfile/grid_file.h"
 #include "general/media/media_player_widget.h"
 #include "general/media_fixtures.h"
 #include "general/media_player_host.h"
 #include "general/playlist_grid.h"
+#include "general/playlist_texts.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
@@ -507,6 +512,90 @@ TEST_F(GeneralTabTest, TheListIsKeptAtTheEndAndComesBackAtTheNextStart) {
     window.tabBar()->setCurrentIndex(1);
     EXPECT_EQ(side.player().grid()->cellText(1, kColumnName), "long.wav");
     window.shutDown();
+}
+
+// The list kept at the end is on the disk: a power cut right after leaves it, not the list
+// saved before it.
+TEST_F(GeneralTabTest, TheListKeptAtTheEndOutlivesAPowerCutRightAfter) {
+    ovax::testing::PowerCutDisk disk(ui::DataFolder().toStdString());
+    if (disk.needsRoot()) {
+        GTEST_SKIP() << disk.why();
+    }
+    ASSERT_TRUE(disk.mounted()) << disk.why();
+    showGeneralTab();
+    putSong(1, music_ + "/long.wav");
+    general().savePlaylist();
+    putSong(2, music_ + "/sub/deep.wav");
+    window_.shutDown();
+    ASSERT_TRUE(disk.cutPowerAndRemount()) << disk.why();
+    PlaylistGrid readBack;
+    ASSERT_TRUE(readBack.load(GeneralPlayer::playlistPath())) << "no list after the power cut";
+    EXPECT_EQ(readBack.cellText(2, kColumnName), "deep.wav") << "the list saved before";
+}
+
+// A list that cannot be kept at the end (the disk is full) is not lost without a word: a
+// box says so when the window closes, a line on stderr when a signal ends the program (no
+// box then: nobody is there to answer it). The list saved before stays as it was.
+TEST_F(GeneralTabTest, AListThatCannotBeKeptAtTheEndIsToldOf) {
+    ovax::testing::PowerCutDisk disk(ui::DataFolder().toStdString(), 2048);
+    if (disk.needsRoot()) {
+        GTEST_SKIP() << disk.why();
+    }
+    ASSERT_TRUE(disk.mounted()) << disk.why();
+    showGeneralTab();
+    putSong(1, music_ + "/long.wav");
+    general().savePlaylist();
+    const QByteArray saved = bytesOf(GeneralPlayer::playlistPath());
+    ASSERT_FALSE(saved.isEmpty());
+    {
+        // Down to the last byte: the new list needs a block or two.
+        const int filler = ::open((disk.path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(filler, 0);
+        const std::string block(64 * 1024, 'x');
+        for (std::size_t size = block.size(); size > 0; size /= 2) {
+            while (::write(filler, block.data(), size) == ssize_t(size)) {
+            }
+        }
+        ::fsync(filler);
+        ::close(filler);
+    }
+    for (const bool bySignal : {false, true}) {
+        prompts_.clear();
+        QTemporaryFile log;
+        ASSERT_TRUE(log.open());
+        {
+            shell::PlayerObjects objects;
+            shell::MainWindow window{objects};
+            shell::GeneralPlayerSide side{window, objects};
+            window.show();
+            window.tabBar()->setCurrentIndex(1);
+            side.player().grid()->setCellText(2, kColumnName, "deep.wav");
+            std::fflush(stderr);
+            const int standardError = ::dup(STDERR_FILENO);
+            ::dup2(log.handle(), STDERR_FILENO);
+            if (bySignal) {
+                window.endFromOutside();
+            }
+            window.shutDown();
+            std::fflush(stderr);
+            ::dup2(standardError, STDERR_FILENO);
+            ::close(standardError);
+        }
+        log.seek(0);  // stderr wrote through the same file offset
+        const QString logged = QString::fromLocal8Bit(log.readAll());
+        int boxes = 0;
+        for (const auto& shown : prompts_.shown()) {
+            if (shown.text.startsWith(texts::notKeptAtEnd())) {
+                ++boxes;
+                EXPECT_TRUE(shown.text.contains("No space left")) << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.endsWith(GeneralPlayer::playlistPath()));
+            }
+        }
+        EXPECT_EQ(boxes, bySignal ? 0 : 1) << "by signal: " << bySignal;
+        EXPECT_EQ(logged.contains(texts::notKeptAtEnd() + "\nNo space left"), bySignal)
+            << logged.toStdString();
+        EXPECT_EQ(bytesOf(GeneralPlayer::playlistPath()), saved);
+    }
 }
 
 TEST_F(GeneralTabTest, TheEndNeverWritesOverAPlaylistThatDidNotLoad) {

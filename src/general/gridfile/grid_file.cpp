@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
+#include "storage/durable_file.h"
 #include "storage/text_codec.h"
 
 namespace ovax::general {
@@ -463,7 +462,8 @@ std::string encodeGridFile(const GridModel& grid) {
     return out;
 }
 
-bool saveGridFile(const GridModel& grid, const std::string& path, GridFileProblem* problem) {
+bool saveGridFile(const GridModel& grid, const std::string& path, GridFileProblem* problem,
+                  int* writeError) {
     GridFileProblem ignored;
     GridFileProblem& why = problem ? *problem : ignored;
     const std::string bytes = encodeGridFile(grid);
@@ -472,28 +472,11 @@ bool saveGridFile(const GridModel& grid, const std::string& path, GridFileProble
         return false;
     }
     why = GridFileProblem::WriteFailed;
-    const std::filesystem::path target(path);
-    std::filesystem::path partial = target;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush()) {
-            out.close();
-            std::error_code ignoredError;
-            std::filesystem::remove(partial, ignoredError);
-            return false;
+    int error = 0;
+    if (!storage::WriteFileWhole(path, bytes, error)) {
+        if (writeError) {
+            *writeError = error;
         }
-        out.close();
-        if (out.fail()) {
-            std::error_code ignoredError;
-            std::filesystem::remove(partial, ignoredError);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, target, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
         return false;
     }
     why = GridFileProblem::None;

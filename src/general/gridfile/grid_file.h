@@ -59,9 +59,10 @@ std::optional<GridModel> parseGridFile(std::string_view bytes, GridFileProblem* 
 // settings are written as zeros; the file is padded to the shortest length a reader accepts.
 std::string encodeGridFile(const GridModel& grid);
 
-// Writes the file, replacing an existing one only once the new one is complete.
+// Writes the file, replacing an existing one only once the new one is complete and synced
+// to the disk with its folder entry. A WriteFailed says why in writeError (an errno).
 bool saveGridFile(const GridModel& grid, const std::string& path,
-                  GridFileProblem* problem = nullptr);
+                  GridFileProblem* problem = nullptr, int* writeError = nullptr);
 
 // Reads the file into grid; on any failure grid stays as it was. A file beyond the bounds
 // is refused before its tables are read.
