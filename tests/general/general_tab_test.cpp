@@ -574,7 +574,14 @@ TEST_F(GeneralTabTest, AListThatCannotBeKeptAtTheEndIsToldOf) {
             const int standardError = ::dup(STDERR_FILENO);
             ::dup2(log.handle(), STDERR_FILENO);
             if (bySignal) {
-                window.endFromOutside();
+                // As the program runs it: the signal ends the event loop from within, then
+                // the shutdown follows.
+                QTimer deadline;
+                deadline.setSingleShot(true);
+                QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+                deadline.start(5000);
+                QTimer::singleShot(0, &window, [&window] { window.endFromOutside(); });
+                EXPECT_EQ(QCoreApplication::exec(), 0) << "the signal did not end the loop";
             }
             window.shutDown();
             std::fflush(stderr);
