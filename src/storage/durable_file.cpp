@@ -38,8 +38,7 @@ bool lockIfStillThere(int fd, const std::string& path) {
     }
     struct stat held {};
     struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           sameFile(held, named);
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(held, named);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -72,8 +71,7 @@ bool SyncPath(const std::string& path) {
 
 bool MakeFolders(const std::string& folder, int& error) {
     std::vector<fs::path> missing;
-    for (fs::path at = fs::path(folder).lexically_normal(); !at.empty();
-         at = at.parent_path()) {
+    for (fs::path at = fs::path(folder).lexically_normal(); !at.empty(); at = at.parent_path()) {
         std::error_code ignored;
         if (fs::exists(at, ignored) || at == at.parent_path()) {
             break;

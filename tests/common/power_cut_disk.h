@@ -34,10 +34,10 @@ public:
         std::error_code ignored;
         std::filesystem::create_directories(mountPoint_, ignored);
         image_ = mountPoint_.string() + ".img";
-        const std::string make = "truncate -s " + std::to_string(kilobytes) + "K '" + image_ +
-                                 "' && mkfs.ext4 -q -F -E root_owner=" +
-                                 std::to_string(::geteuid()) + ":" + std::to_string(::getegid()) +
-                                 " '" + image_ + "' >/dev/null 2>&1";
+        const std::string make =
+            "truncate -s " + std::to_string(kilobytes) + "K '" + image_ +
+            "' && mkfs.ext4 -q -F -E root_owner=" + std::to_string(::geteuid()) + ":" +
+            std::to_string(::getegid()) + " '" + image_ + "' >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) {
             why_ = "mkfs.ext4 could not make " + image_;
             return;

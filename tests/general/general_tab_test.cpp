@@ -2,8 +2,8 @@
 // drops with real measurements, Save and Load across tab switches, the play order with the
 // real media component, and a double click stopping a playing show row (nothing else on
 // the tab stops it: show_plays_on_test.cpp).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -14,8 +14,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabBar>

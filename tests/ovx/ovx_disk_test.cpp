@@ -359,9 +359,9 @@ TEST_F(OvxDisk, PackSaysPackedOnlyOnceEverythingItWroteIsOnTheDisk) {
     const std::string trace = (home_ / "trace.txt").string();
     const auto packUnder = [&](const std::string& inject) {
         fs::remove_all(home_ / "stick");
-        return run({"pack", "show.ovx", pack.string()}, false,
-                   "strace -f -qq -y -o '" + trace + "' -e trace=" + kWriteCalls + " " + inject +
-                       " ");
+        return run(
+            {"pack", "show.ovx", pack.string()}, false,
+            "strace -f -qq -y -o '" + trace + "' -e trace=" + kWriteCalls + " " + inject + " ");
     };
     // What it wrote, in the folders of the pack, not synced since.
     const auto unsynced = [&] {

@@ -120,16 +120,15 @@ TEST_F(ShowRewrite, AChangeByAnotherProgramWhileTheNewFileIsWrittenIsKept) {
 // after it), and what only looks like them or is in use (kept). Each writer of the program
 // sweeps: the show rewrite and the whole-file write of the playlist and the editor's copy.
 TEST_F(ShowRewrite, StaleHiddenFilesOfKilledWritesGoAtTheNextWriteAndNothingElse) {
-    const std::vector<std::string> stale = {".show.ovx.0123abcd.saving",
-                                            ".播放列表.lst.ffffffff.saving",
-                                            ".a.b.00000000.saving"};
+    const std::vector<std::string> stale = {
+        ".show.ovx.0123abcd.saving", ".播放列表.lst.ffffffff.saving", ".a.b.00000000.saving"};
     const std::vector<std::string> kept = {
         ".show.ovx.0123ABCD.saving",  // not our digits
         ".show.ovx.0123abc.saving",   ".show.ovx.0123abcd.saving~",
         "show.ovx.0123abcd.saving",   "..0123abcd.saving",
         ".show.ovx.0123abcd.copying", ".show.ovx.89abcdef.saving",  // in use (locked below)
         ".link.89abcdef.saving",      ".folder.89abcdef.saving",
-        ".theirs.89abcdef.saving",    // another user's
+        ".theirs.89abcdef.saving",  // another user's
     };
     const std::function<bool(std::string&)> writers[] = {
         [&](std::string& error) { return RewriteShowFile(show, show, addRow, error); },
