@@ -35,6 +35,8 @@ TEST_F(OutputLossTest, APauseForTheHostIsFollowedWhetherFadingInOrPlaying) {
         doubleClickRow(fadedIn ? 1 : 2);
         if (fadedIn) {
             ASSERT_TRUE(waitForVolume(80));
+            // The fade-in's end reaches the transport as the engine's news, a moment later.
+            ASSERT_TRUE(waitFor([&] { return phase() == Phase::Playing; }, 2000));
             ASSERT_TRUE(playUntil(playerSeconds(1.0)));
         } else {
             ASSERT_TRUE(playUntil(playerSeconds(0.3)));
