@@ -1,5 +1,7 @@
 #include "general/general_player.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,9 +40,10 @@
 namespace ovax::general {
 namespace {
 
-// Where the tab switch places the component, and the size a refit passes through.
-constexpr QRect kHostPlace(1, 85, 555, 420);
+// The size a refit passes through.
 constexpr QSize kRefitSize(500, 400);
+// The room of the default window, which the places of the controls are given for.
+constexpr QRect kDefaultArea(0, 85, 800, 419);
 
 ui::PictureButton* pictureButton(QWidget* window, const QString& name, const QString& picture,
                                  int x) {
@@ -296,7 +299,7 @@ void GeneralPlayer::makeHostedPlayerAhead() {
 
 void GeneralPlayer::openHostedPlayer(QWidget* window) {
     hostedPlayerOpened_ = true;
-    host_.create(window, kHostPlace.x(), kHostPlace.y(), kHostPlace.width(), kHostPlace.height(),
+    host_.create(window, hostPlace_.x(), hostPlace_.y(), hostPlace_.width(), hostPlace_.height(),
                  0);
     host_.volume(100);
     host_.uiMode(QStringLiteral("full"));
@@ -316,9 +319,30 @@ void GeneralPlayer::refitHostedPlayer() {
     host_.width(kRefitSize.width());
     host_.height(kRefitSize.height());
     QThread::msleep(1);
-    host_.width(kHostPlace.width());
-    host_.height(kHostPlace.height());
+    host_.width(hostPlace_.width());
+    host_.height(hostPlace_.height());
     QCoreApplication::processEvents();
+}
+
+void GeneralPlayer::layOut(const QRect& area) {
+    const int wider = area.width() - kDefaultArea.width();
+    const int gridWider = std::max(0, wider / 2);
+    const int dx = wider - gridWider;  // the component's share, and the right column's shift
+    const int dy = area.height() - kDefaultArea.height();
+    const int top = area.y();
+    const int row = area.bottom() + 1 - 28;  // the row of controls under the grid
+
+    hostPlace_ = QRect(1, top, 555 + dx, area.height() + 1);
+    grid_->setGeometry(558 + dx, top, 237 + gridWider, 385 + dy);
+    modeLabel_->move(560 + dx + gridWider, row - 1);
+    modeBox_->setGeometry(589 + dx + gridWider, row + 2, 75, 20);
+    save_->move(664 + dx + gridWider, row);
+    up_->move(687 + dx + gridWider, row);
+    down_->move(711 + dx + gridWider, row);
+    clear_->move(735 + dx + gridWider, row);
+    if (host_.window() != nullptr && host_.window()->parentWidget() == window_) {
+        host_.window()->setGeometry(hostPlace_);
+    }
 }
 
 QString GeneralPlayer::audioDuration(const QString& path) {

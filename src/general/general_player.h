@@ -6,6 +6,7 @@
 // and shutdown.
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -76,8 +77,15 @@ public:
     // main window for the switch to place. Once, and only before the first switch.
     void prepareHostedPlayer();
     void closeHostedPlayer();
-    // RefitHostedPlayer: the component to 500 x 400 and straight back to 555 x 420.
+    // RefitHostedPlayer: the component to 500 x 400 and straight back to its place's size
+    // (555 x 420 in the window of the default size).
     void refitHostedPlayer();
+    // Places the controls and the component in area, the room between the main window's
+    // tab bar and its bottom banner (0, 85, 800 x 419 in the window of the default size).
+    // Extra width goes to the component and the playlist grid by halves, extra height to
+    // both; the buttons below the grid keep to its right edge.
+    void layOut(const QRect& area);
+    QRect hostedPlayerPlace() const { return hostPlace_; }
 
     // Files dropped on the main window; a drop that comes while one is being measured, or
     // while the playlist file is read, is refused.
@@ -114,6 +122,7 @@ private:
 
     QWidget* window_;
     MediaPlayerHost& host_;
+    QRect hostPlace_{1, 85, 555, 420};
     GeneralHooks hooks_;
     PlaylistGrid* grid_;
     QLabel* modeLabel_;

@@ -1,8 +1,12 @@
 #include "player/player_panel.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QTimer>
 
@@ -36,20 +40,16 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
 
     grid_ = new ui::Grid(4, page_);
     grid_->setObjectName(QStringLiteral("高级表格1"));
-    grid_->setGeometry(1, 2, 495, 386);
     grid_->setFixedColumns(1);
     grid_->setEnabled(false);
 
     spectrumGroup_ = new QGroupBox(QStringLiteral("音乐频谱"), page_);
     spectrumGroup_->setObjectName(QStringLiteral("分组框2"));
-    spectrumGroup_->setGeometry(500, 6, 295, 71);
     spectrumBox_ = new audio::SpectrumView(spectrumGroup_);
     spectrumBox_->setObjectName(QStringLiteral("图片框3"));
-    spectrumBox_->setGeometry(3, 13, 289, 55);
     blankSpectrum();
 
     info_ = new InfoGroup(page_);
-    info_->setGeometry(498, 79, 299, 242);
 
     enterEditor_ = pictureButton("进入编辑器按钮", 497, {QStringLiteral("editor.svg")});
     enterEditor_->setToolTip(QStringLiteral("进入编辑器"));
@@ -66,21 +66,45 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
 
     clearFormat_ = new QPushButton(QStringLiteral("清除格式"), page_);
     clearFormat_->setObjectName(QStringLiteral("清除格式按钮"));
-    clearFormat_->setGeometry(736, 386, 61, 32);
     clearFormat_->setEnabled(false);
 
-    auto* caption = new QLabel(QStringLiteral("播放进度"), page_);
-    caption->setObjectName(QStringLiteral("标签2"));
-    caption->move(10, 392);
-    caption->resize(caption->sizeHint().width(), 23);
+    progressCaption_ = new QLabel(QStringLiteral("播放进度"), page_);
+    progressCaption_->setObjectName(QStringLiteral("标签2"));
     progress_ = new QSlider(Qt::Horizontal, page_);
     progress_->setObjectName(QStringLiteral("播放进度条"));
-    progress_->setGeometry(66, 392, 670, 23);
     progress_->setRange(0, 0);
 
     loopTimer_ = makeTimer("循环播放时钟", this);
     progressTimer_ = makeTimer("更新播放进度条时钟", this);
     spectrumTimer_ = makeTimer("频谱时钟", this);
+    layOut(kDefaultSize);
+}
+
+// The layout's places are those of the default size. Extra width and height go to the grid;
+// the spectrum, 播放信息 and the buttons keep their size on the right, the progress row keeps
+// to the bottom edge. Below the default height the spectrum gives up its room first.
+void PlayerPanel::layOut(QSize size) {
+    const int dx = size.width() - kDefaultSize.width();
+    const int shorter = std::clamp(kDefaultSize.height() - size.height(), 0, kSpectrumGive);
+    const int bottom = size.height() - kDefaultSize.height();  // the progress row's shift
+
+    grid_->setGeometry(1, 2, 495 + dx, 386 + bottom);
+    spectrumGroup_->setGeometry(500 + dx, 6, 295, 71 - shorter);
+    spectrumBox_->setGeometry(3, 13, 289, 55 - shorter);
+    info_->setGeometry(498 + dx, 79 - shorter, 299, 242);
+    const std::array buttons{enterEditor_, open_, playPause_, stop_, hostMode_};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setGeometry(497 + dx + int(i) * kButtonSide, kButtonY - shorter, kButtonSide,
+                                kButtonSide);
+    }
+    clearFormat_->setGeometry(736 + dx, 386 + bottom, 61, 32);
+    progressCaption_->setGeometry(10, 392 + bottom, progressCaption_->sizeHint().width(), 23);
+    progress_->setGeometry(66, 392 + bottom, 670 + dx, 23);
+}
+
+void PlayerPanel::resizeEvent(QResizeEvent* event) {
+    QTabWidget::resizeEvent(event);
+    layOut(event->size());
 }
 
 ui::PictureButton* PlayerPanel::pictureButton(const char* name, int x, const QStringList& faces) {

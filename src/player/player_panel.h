@@ -35,7 +35,16 @@ enum PlayerColumn { kColumnNumber = 0, kColumnSegment = 1, kColumnCue = 2, kColu
 class PlayerPanel : public QTabWidget {
     Q_OBJECT
 public:
+    // The panel's size in the window of the default size.
+    static constexpr QSize kDefaultSize{800, 441};
+    // How much shorter than its default the panel can get: the spectrum's share.
+    static constexpr int kSpectrumGive = 21;
+    static constexpr int kMinimumWidth = 600;
+
     explicit PlayerPanel(QWidget* parent = nullptr);
+
+    // Places the controls for the panel's size (done at every resize).
+    void layOut(QSize size);
 
     QWidget* page() const { return page_; }
     ui::Grid* grid() const { return grid_; }                               // 高级表格1
@@ -69,6 +78,9 @@ public:
     void markCurrentRowPlayed();
     void clearColouring();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     ui::PictureButton* pictureButton(const char* name, int x, const QStringList& faces);
 
@@ -83,6 +95,7 @@ private:
     ui::PictureButton* stop_;
     ui::PictureButton* hostMode_;
     QPushButton* clearFormat_;
+    QLabel* progressCaption_;
     QSlider* progress_;
     QTimer* loopTimer_;
     QTimer* progressTimer_;

@@ -27,6 +27,7 @@
 #include "shell/startup.h"
 #include "shell/warm_up.h"
 #include "ui/picture_button.h"
+#include "ui/program_settings.h"
 
 namespace ovax::shell {
 namespace {
@@ -117,6 +118,7 @@ int runApplication(int argc, char** argv) {
         handoff.emplace(window);
         handoff->start();
     };
+    window.restoreKeptSize(ui::programSettings());
     StartupSequence startup(window, std::move(env));
     if (startup.beforeShowing(&lock) == StartupOutcome::Ended) {
         return 0;
@@ -156,6 +158,8 @@ int runApplication(int argc, char** argv) {
     }
     leaving = true;
     if (!ended) {
+        QSettings settings = ui::programSettings();
+        window.keepSize(settings);
         window.shutDown();
     }
     return 0;

@@ -56,6 +56,10 @@ void GeneralPlayerSide::refitHostedPlayer() {
     player_->refitHostedPlayer();
 }
 
+void GeneralPlayerSide::layOut(const QRect& area) {
+    player_->layOut(area);
+}
+
 void GeneralPlayerSide::keepPlaylist(bool mayAsk) {
     player_->keepPlaylist(mayAsk);
 }

@@ -29,6 +29,7 @@ public:
     void openHostedPlayer(QWidget* mainWindow) override;
     void writePlaylistHeader() override;
     void refitHostedPlayer() override;
+    void layOut(const QRect& area) override;
     void filesDropped(const QStringList& paths) override;
     void keepPlaylist(bool mayAsk) override;
 

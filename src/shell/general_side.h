@@ -4,6 +4,7 @@
 // The main window calls these in the order of its tab switch and shutdown sequences; the
 // general player's controls (高级表格2, 组合框1, ...) are its own children of the window.
 
+#include <QRect>
 #include <QStringList>
 
 class QWidget;
@@ -27,6 +28,9 @@ public:
 
     // The main window moved or was resized (RefitHostedPlayer).
     virtual void refitHostedPlayer() = 0;
+    // The room between the tab bar and the bottom banner, in the window's layout, for the
+    // general player's controls; at every resize of the window.
+    virtual void layOut(const QRect& area) { (void)area; }
     // Files dropped on the main window while it is a drop target.
     virtual void filesDropped(const QStringList& paths) = 0;
     // At the program's end: keeps the playlist for the next start; what cannot be kept is

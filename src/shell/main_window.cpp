@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -45,6 +46,30 @@
 namespace ovax::shell {
 namespace {
 
+static_assert(MainWindow::kSpectrumGive == player::PlayerPanel::kSpectrumGive);
+
+// A banner picture for a banner of another size: a lower banner shows the picture scaled
+// down whole, a wider one continues the picture's right edge.
+QPixmap fittedBanner(const QPixmap& picture, QSize size) {
+    if (picture.isNull() || picture.size() == size) {
+        return picture;
+    }
+    const QPixmap scaled = size.height() < picture.height()
+                               ? picture.scaledToHeight(size.height(), Qt::SmoothTransformation)
+                               : picture;
+    QPixmap fitted(size);
+    fitted.fill(Qt::transparent);
+    QPainter painter(&fitted);
+    painter.drawPixmap(0, 0, scaled);
+    if (scaled.width() < size.width()) {
+        const QRect edge(scaled.width() - 1, 0, 1, scaled.height());
+        painter.drawPixmap(QRect(scaled.width(), 0, size.width() - scaled.width(),
+                                 scaled.height()),
+                           scaled, edge);
+    }
+    return fitted;
+}
+
 QFont windowFont() {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
@@ -57,14 +82,11 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     : QWidget(parent), objects_(objects), openUrl_(&QDesktopServices::openUrl) {
     setObjectName(QStringLiteral("主窗口"));
     setFont(windowFont());
-    setFixedSize(kClientWidth, kClientHeight);
-    // Everything the window shows lies on one surface of the layout's size, which scrolls
-    // on a screen too small for it.
+    // Everything the window shows lies on one surface of the window's size, which scrolls
+    // on a screen too small for the smallest layout.
     canvas_ = new QWidget(this);
-    canvas_->setGeometry(0, 0, kClientWidth, kClientHeight);
 
     panel_ = new player::PlayerPanel(canvas_);
-    panel_->setGeometry(0, 84, 800, 441);
     // Opaque, so that it hides the general player's controls that lie beneath it.
     panel_->setAutoFillBackground(true);
     player_ = new player::PlayerController(*panel_, objects_.sharedShowChannel(), this);
@@ -73,7 +95,6 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
 
     tabBar_ = new QTabBar(canvas_);
     tabBar_->setObjectName(QStringLiteral("选择夹2"));
-    tabBar_->setGeometry(0, 63, 800, 22);
     tabBar_->setExpanding(false);
     tabBar_->setDrawBase(false);
     tabBar_->addTab(texts::kTabDedicated);
@@ -83,7 +104,6 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
 
     statusBar_ = new QStatusBar(canvas_);
     statusBar_->setObjectName(QStringLiteral("状态条1"));
-    statusBar_->setGeometry(0, 551, 800, 20);
     statusBar_->setSizeGripEnabled(false);
     statusLabel_ = new QLabel(statusBar_);
     statusLabel_->setTextFormat(Qt::PlainText);
@@ -97,6 +117,10 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
         constexpr int kPrelistenMessageMs = 20000;
         statusBar_->showMessage(text, kPrelistenMessageMs);
     });
+
+    setMinimumSize(kMinimumSize);
+    resize(kClientWidth, kClientHeight);
+    layOut();
 
     playOrderTimer_ = new QTimer(this);
     playOrderTimer_->setObjectName(QStringLiteral("播放顺序时钟"));
@@ -131,17 +155,13 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildBanners() {
     banner_ = new QLabel(canvas_);
     banner_->setObjectName(QStringLiteral("图片框1"));
-    banner_->setGeometry(0, 0, 805, 63);
-    banner_->setPixmap(topBanner());
-    auto* version = new QLabel(texts::kVersion, banner_);
-    version->setObjectName(QStringLiteral("透明标签1"));
-    version->move(547, 29);
-    version->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    version->adjustSize();
+    version_ = new QLabel(texts::kVersion, banner_);
+    version_->setObjectName(QStringLiteral("透明标签1"));
+    version_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    version_->adjustSize();
 
     linkBox_ = new QLabel(canvas_);
     linkBox_->setObjectName(QStringLiteral("超级链接框1"));
-    linkBox_->setGeometry(593, 9, 192, 24);
     linkBox_->setTextFormat(Qt::RichText);
     linkBox_->setText(QStringLiteral("<a href=\"%1\" style=\"color:#fff8c0;\">%2</a>")
                           .arg(helpUrl().toString().toHtmlEscaped(), texts::kHelpLink));
@@ -152,17 +172,59 @@ void MainWindow::buildBanners() {
 
     bottomBanner_ = new QLabel(canvas_);
     bottomBanner_->setObjectName(QStringLiteral("图片框2"));
-    bottomBanner_->setGeometry(-1, 504, 805, 44);
-    bottomBanner_->setPixmap(bottomBanner());
     bottomText_ =
         new QLabel(texts::kSlogan + QStringLiteral("   ") + texts::kCredits, bottomBanner_);
     bottomText_->setObjectName(QStringLiteral("透明标签2"));
-    bottomText_->setGeometry(40, 8, 712, 28);
     bottomText_->setStyleSheet(QStringLiteral("color: #0b3f96; background: transparent;"));
     bottomText_->setCursor(Qt::PointingHandCursor);
     bottomText_->installEventFilter(this);
     // The bottom banner lies over the panel's empty lower edge.
     bottomBanner_->raise();
+}
+
+// The layout's places are those of the default size (kClientWidth x kClientHeight). A
+// larger window gives the extra room to the grids and the video; the banners, the tab bar
+// and the status bar span the width, the right-hand controls keep to the right edge. A
+// window lower than the default takes the room from the top banner first, then from the
+// bottom banner, then from the spectrum, down to kMinimumSize.
+void MainWindow::layOut() {
+    // Below the smallest layout, the layout of the default size scrolls.
+    const QSize area = scroller_ ? size().expandedTo({kClientWidth, kClientHeight}) : size();
+    canvas_->setGeometry(QRect({0, 0}, area));
+    if (scroller_) {
+        scroller_->setGeometry(rect());
+    }
+    const int dx = area.width() - kClientWidth;
+    int shortBy = std::max(0, kClientHeight - area.height());
+    const auto give = [&shortBy](int most) {
+        const int taken = std::min(shortBy, most);
+        shortBy -= taken;
+        return taken;
+    };
+    const int topHeight = kTopBannerHeight - give(kTopBannerGive);
+    const int bottomHeight = kBottomBannerHeight - give(kBottomBannerGive);
+
+    banner_->setGeometry(0, 0, area.width() + 5, topHeight);
+    banner_->setPixmap(fittedBanner(topBanner(), banner_->size()));
+    version_->move(547 + dx, std::min(29, topHeight - version_->height() - 2));
+    linkBox_->setGeometry(593 + dx, 9, 192, 24);
+    tabBar_->setGeometry(0, topHeight, area.width(), 22);
+
+    const int statusTop = area.height() - 20;
+    const int bottomTop = statusTop - 3 - bottomHeight;
+    bottomBanner_->setGeometry(-1, bottomTop, area.width() + 5, bottomHeight);
+    bottomBanner_->setPixmap(fittedBanner(bottomBanner(), bottomBanner_->size()));
+    bottomText_->setGeometry(40, 8 - (kBottomBannerHeight - bottomHeight) / 2, 712 + dx, 28);
+    statusBar_->setGeometry(0, statusTop, area.width(), 20);
+
+    // The panel reaches 21 pixels under the bottom banner, over the empty edge below its
+    // progress row; the general player fills what lies between the tab bar and the banner.
+    const int panelTop = topHeight + 21;
+    panel_->setGeometry(0, panelTop, area.width(), bottomTop + 21 - panelTop);
+    panel_->layOut(panel_->size());  // also while the window is hidden (no resize events)
+    if (general_) {
+        general_->layOut(QRect(0, topHeight + 22, area.width(), bottomTop - topHeight - 22));
+    }
 }
 
 QString MainWindow::statusText() const {
@@ -175,6 +237,7 @@ void MainWindow::setStatusText(const QString& text) {
 
 void MainWindow::setGeneralSide(GeneralSide* side) {
     general_ = side;
+    layOut();
     // The dedicated panel lies over the general player's controls and hides them.
     panel_->raise();
     tabBar_->raise();
@@ -193,7 +256,7 @@ void MainWindow::placeVertically() {
         isVisible() ? frameGeometry().size()
                     : size() + QSize(kOuterWidth - kClientWidth, kOuterHeight - kClientHeight);
     const QRect full = screen->geometry();
-    const int top = ui::verticallyCentredTop(kOuterHeight);
+    const int top = ui::verticallyCentredTop(frame.height());
     const int left = full.x() + (full.width() - frameGeometry().width()) / 2;
     move(ui::keptOnScreen({left, full.y() + top}, QRect({0, 0}, frame),
                           screen->availableGeometry()));
@@ -202,18 +265,38 @@ void MainWindow::placeVertically() {
 void MainWindow::fitToScreen(const QRect& available) {
     const QSize decoration(kOuterWidth - kClientWidth, kOuterHeight - kClientHeight);
     const QSize room = available.size() - decoration;
-    if (room.width() >= kClientWidth && room.height() >= kClientHeight) {
+    if (room.width() >= kMinimumSize.width() && room.height() >= kMinimumSize.height()) {
+        // The layout shrinks to the screen, down to its smallest.
+        resize(size().boundedTo(room));
+        layOut();
         return;
     }
-    // Smaller than the layout: the window takes what the screen has, and the layout
-    // scrolls in it, so that every control can still be reached.
+    // Smaller than the smallest layout: the window takes what the screen has, and the
+    // layout scrolls in it, so that every control can still be reached.
     if (!scroller_) {
         scroller_ = new QScrollArea(this);
         scroller_->setFrameShape(QFrame::NoFrame);
         scroller_->setWidget(canvas_);
     }
-    setFixedSize(std::min(room.width(), kClientWidth), std::min(room.height(), kClientHeight));
-    scroller_->setGeometry(rect());
+    setMinimumSize(room.boundedTo(kMinimumSize));
+    resize(size().boundedTo(room));
+    layOut();
+}
+
+void MainWindow::restoreKeptSize(const QSettings& settings) {
+    const QSize kept = settings.value(kSizeKey).toSize();
+    if (kept.isValid()) {
+        resize(kept.expandedTo(minimumSize()));
+        layOut();
+    }
+}
+
+void MainWindow::keepSize(QSettings& settings) const {
+    // A maximised or full-screen window keeps the size it goes back to.
+    const QSize kept = (isMaximized() || isFullScreen()) ? normalGeometry().size() : size();
+    if (kept.isValid()) {
+        settings.setValue(kSizeKey, kept);
+    }
 }
 
 void MainWindow::setDropTarget(bool registered) {
@@ -324,6 +407,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layOut();
     refit();
 }
 

@@ -3,11 +3,13 @@
 // two players, the dedicated player's panel, the bottom banner and the status bar. The
 // general player's controls join the window through GeneralSide.
 
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
+class QSettings;
 class QScrollArea;
 class QStatusBar;
 class QTabBar;
@@ -27,12 +29,24 @@ class PlayerObjects;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // The client area that the window layout fills; with a 3-pixel border and a 23-pixel
-    // caption the window measures 806 x 597 outside.
+    // The client area of the window's default size, for which the layout's places are
+    // given; with a 3-pixel border and a 23-pixel caption the window measures 806 x 597
+    // outside. The window can be resized; the grids take the extra room.
     static constexpr int kClientWidth = 800;
     static constexpr int kClientHeight = 571;
     static constexpr int kOuterWidth = 806;
     static constexpr int kOuterHeight = 597;
+    // The banners give up some of their height before the spectrum does, in a window lower
+    // than the default.
+    static constexpr int kTopBannerHeight = 63;
+    static constexpr int kTopBannerGive = 27;
+    static constexpr int kBottomBannerHeight = 44;
+    static constexpr int kBottomBannerGive = 16;
+    static constexpr int kSpectrumGive = 21;  // the player panel's share
+    // The smallest window that shows every control whole; at QT_SCALE_FACTOR=2 a 1920 x 1080
+    // screen (960 x 540) holds it with its title bar.
+    static constexpr QSize kMinimumSize{
+        600, kClientHeight - kTopBannerGive - kBottomBannerGive - kSpectrumGive};
 
     explicit MainWindow(PlayerObjects& objects, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -49,15 +63,20 @@ public:
     // The general player plugs in here (not owned; nullptr to unplug).
     void setGeneralSide(GeneralSide* side);
 
-    // Start-up step 1: top edge at (screen height - 43 - window height) / 2. On a screen
-    // too small for the window, the window shrinks to the screen's free area, its layout
-    // scrolls, and its title bar stays on the screen.
+    // Start-up step 1: the top edge at (screen height - 43 - window height) / 2. On a screen too small for the window, the window shrinks
+    // to the screen's free area (its layout scrolls below its smallest size), and its title
+    // bar stays on the screen.
     void placeVertically();
     // The surface that holds every control of the window, in the layout's coordinates.
     QWidget* canvas() const { return canvas_; }
     // Where the screen's free area cannot hold the window: the window takes that area less
-    // its title bar and borders, and its layout scrolls. Nothing where the window fits.
+    // its title bar and borders, and its layout shrinks, or scrolls where even the smallest
+    // layout does not fit. Nothing where the window fits.
     void fitToScreen(const QRect& available);
+    // The window's size for the next start (kept at the program's end, taken back before
+    // start-up step 1).
+    void keepSize(QSettings& settings) const;
+    void restoreKeptSize(const QSettings& settings);
     // The scrolling area of a window fitted to a small screen; nullptr where it fits.
     QScrollArea* scroller() const { return scroller_; }
     // The drop target (拖放对象): dropped files go to the general player, and are taken only
@@ -96,8 +115,10 @@ protected:
 
 private:
     static constexpr int kGeneralTab = 1;
+    static constexpr const char* kSizeKey = "mainWindow/size";
     bool generalTabShown() const;
     void buildBanners();
+    void layOut();
     void setStatusText(const QString& text);
     void refit();
 
@@ -106,6 +127,7 @@ private:
     QWidget* canvas_ = nullptr;
     QScrollArea* scroller_ = nullptr;  // only on a screen too small for the window
     QLabel* banner_ = nullptr;
+    QLabel* version_ = nullptr;
     QLabel* linkBox_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     player::PlayerPanel* panel_ = nullptr;

@@ -42,6 +42,7 @@
 #include "player/player_panel.h"
 #include "player/show_fixture.h"
 #include "shell/general_player_side.h"
+#include "shell/layout_check.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
@@ -269,6 +270,32 @@ TEST_F(GeneralTabTest, TabSwitchOpensAndClosesTheMediaComponent) {
     ASSERT_NE(host().window(), nullptr);
     window_.shutDown();
     EXPECT_EQ(host().window(), nullptr);
+}
+
+TEST_F(GeneralTabTest, ALargerWindowGivesTheVideoAndTheListTheRoom) {
+    window_.resize(1200, 800);
+    QCoreApplication::processEvents();
+    showGeneralTab();
+    QWidget* component = host().window();
+    ASSERT_NE(component, nullptr);
+    // 400 pixels wider, 229 higher: the video takes half the width and all the height, the
+    // list the other half; the row under the list keeps to its right edge.
+    EXPECT_EQ(component->geometry(), QRect(1, 85, 755, 649));
+    EXPECT_EQ(grid().geometry(), QRect(758, 85, 437, 614));
+    EXPECT_EQ(general().clearButton()->geometry(), QRect(1135, 705, 60, 24));
+    EXPECT_EQ(testing::layoutFaults(window_, {"高级表格2", "标签19", "组合框1", "保存按钮",
+                                              "按钮1", "按钮2", "清空列表按钮", "状态条1"}),
+              QStringList());
+    EXPECT_FALSE(component->geometry().intersects(grid().geometry()));
+    // A refit comes back to the component's place, not to the default size.
+    window_.move(window_.pos() + QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(component->geometry(), QRect(1, 85, 755, 649));
+    // Smaller again, the places are the layout's.
+    window_.resize(800, 571);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(component->geometry(), QRect(1, 85, 555, 420));
+    EXPECT_EQ(grid().geometry(), QRect(558, 85, 237, 385));
 }
 
 TEST_F(GeneralTabTest, DropsAreMeasuredSavedAndComeBackFromTheFile) {

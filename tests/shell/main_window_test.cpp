@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -24,6 +25,7 @@
 #include "player/player_panel.h"
 #include "player/show_fixture.h"
 #include "shell/general_side.h"
+#include "shell/layout_check.h"
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
@@ -145,6 +147,87 @@ TEST_F(MainWindowTest, OnAScreenTooSmallTheWindowShrinksAndItsLayoutScrolls) {
     }
     EXPECT_TRUE(reachable(window_.tabBar(), window_.tabBar()->tabRect(1))) << "通用播放器";
     EXPECT_EQ(placeIn(control("选择夹2"), window_.canvas()), QRect(0, 63, 800, 22));
+}
+
+// The controls a host must see whole, none over another, at every size of the window.
+const QStringList kWindowControls = {
+    "超级链接框1", "选择夹2",        "高级表格1",    "分组框2",  "分组框1",
+    "进入编辑器按钮", "打开ovx文件按钮", "播放暂停按钮", "停止按钮", "主持模式按钮",
+    "清除格式按钮", "标签2",          "播放进度条",   "透明标签2", "状态条1",
+};
+
+TEST_F(MainWindowTest, TheWindowResizesAndTheGridTakesTheRoom) {
+    EXPECT_LT(window_.minimumSize().width(), MainWindow::kClientWidth);
+    EXPECT_LT(window_.minimumSize().height(), MainWindow::kClientHeight);
+    EXPECT_GT(window_.maximumSize().width(), 1920);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    QWidget* grid = control("高级表格1");
+    QWidget* hostMode = control("主持模式按钮");
+    QWidget* slider = control("播放进度条");
+    const QSize sizes[] = {{800, 571}, {1280, 900}, {1900, 1000}, {700, 540},
+                           window_.minimumSize()};
+    for (const QSize& size : sizes) {
+        window_.resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window_.size(), size);
+        EXPECT_EQ(window_.scroller(), nullptr) << testing::sizeText(size);
+        EXPECT_EQ(testing::layoutFaults(window_, kWindowControls), QStringList()) << testing::sizeText(size);
+        // The right-hand column keeps to the right edge and its size, the progress row to
+        // the bottom banner; the grid and the slider take what is left.
+        const QRect hostPlace = testing::placeInWindow(hostMode, &window_);
+        EXPECT_EQ(hostPlace.size(), QSize(60, 60)) << testing::sizeText(size);
+        EXPECT_EQ(window_.width() - hostPlace.right(), 800 - 796) << testing::sizeText(size);
+        EXPECT_EQ(control("分组框1")->size(), QSize(299, 242)) << testing::sizeText(size);
+        const QRect gridPlace = testing::placeInWindow(grid, &window_);
+        EXPECT_EQ(gridPlace.width(), 495 + size.width() - 800) << testing::sizeText(size);
+        if (size.height() >= 571) {
+            EXPECT_EQ(gridPlace.height(), 386 + size.height() - 571) << testing::sizeText(size);
+        }
+        const QRect sliderPlace = testing::placeInWindow(slider, &window_);
+        EXPECT_EQ(sliderPlace.width(), 670 + size.width() - 800) << testing::sizeText(size);
+        if (size.height() >= 571) {
+            EXPECT_EQ(testing::placeInWindow(control("透明标签2"), &window_).top() -
+                          sliderPlace.bottom(),
+                      512 - 498)
+                << testing::sizeText(size);
+        }
+    }
+    // Back at the default size, every place is the layout's again (checked above at start).
+    window_.resize(800, 571);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing::placeInWindow(grid, &window_), QRect(1, 86, 495, 386));
+    EXPECT_EQ(testing::placeInWindow(hostMode, &window_), QRect(737, 409, 60, 60));
+}
+
+TEST_F(MainWindowTest, TheSizeIsKeptForTheNextStart) {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("ovax-player.conf"), QSettings::IniFormat);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    window_.resize(1100, 700);
+    QCoreApplication::processEvents();
+    window_.keepSize(settings);
+
+    PlayerObjects objects;
+    MainWindow next(objects);
+    EXPECT_EQ(next.size(), QSize(800, 571));
+    next.restoreKeptSize(settings);
+    EXPECT_EQ(next.size(), QSize(1100, 700));
+    EXPECT_EQ(testing::placeInWindow(next.findChild<QWidget*>("高级表格1"), &next).size(),
+              QSize(495 + 300, 386 + 129));
+    // A kept size larger than the screen gives way to it.
+    next.fitToScreen({0, 0, 1000, 650});
+    EXPECT_EQ(next.size(), QSize(1000 - 6, 650 - 26));
+    EXPECT_EQ(next.scroller(), nullptr);
+    EXPECT_EQ(testing::layoutFaults(next, kWindowControls), QStringList());
+    // A maximised window keeps the size it goes back to.
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    next.showMaximized();
+    QTest::qWait(50);
+    next.keepSize(settings);
+    EXPECT_EQ(settings.value("mainWindow/size").toSize(), next.normalGeometry().size());
 }
 
 TEST_F(MainWindowTest, TextsAndStartState) {
