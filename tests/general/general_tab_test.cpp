@@ -283,7 +283,7 @@ TEST_F(GeneralTabTest, ALargerWindowGivesTheVideoAndTheListTheRoom) {
     EXPECT_EQ(component->geometry(), QRect(1, 85, 755, 649));
     EXPECT_EQ(grid().geometry(), QRect(758, 85, 437, 614));
     EXPECT_EQ(general().clearButton()->geometry(), QRect(1135, 705, 60, 24));
-    EXPECT_EQ(testing::layoutFaults(window_, {"高级表格2", "标签19", "组合框1", "保存按钮",
+    EXPECT_EQ(ovax::testing::layoutFaults(window_, {"高级表格2", "标签19", "组合框1", "保存按钮",
                                               "按钮1", "按钮2", "清空列表按钮", "状态条1"}),
               QStringList());
     EXPECT_FALSE(component->geometry().intersects(grid().geometry()));
