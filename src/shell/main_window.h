@@ -63,9 +63,9 @@ public:
     // The general player plugs in here (not owned; nullptr to unplug).
     void setGeneralSide(GeneralSide* side);
 
-    // Start-up step 1: the top edge at (screen height - 43 - window height) / 2. On a screen too small for the window, the window shrinks
-    // to the screen's free area (its layout scrolls below its smallest size), and its title
-    // bar stays on the screen.
+    // Start-up step 1: the top edge at (screen height - 43 - window height) / 2. On a screen too
+    // small for the window, the window shrinks to the screen's free area (its layout scrolls below
+    // its smallest size), and its title bar stays on the screen.
     void placeVertically();
     // The surface that holds every control of the window, in the layout's coordinates.
     QWidget* canvas() const { return canvas_; }

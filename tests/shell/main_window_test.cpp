@@ -151,9 +151,9 @@ TEST_F(MainWindowTest, OnAScreenTooSmallTheWindowShrinksAndItsLayoutScrolls) {
 
 // The controls a host must see whole, none over another, at every size of the window.
 const QStringList kWindowControls = {
-    "超级链接框1", "选择夹2",        "高级表格1",    "分组框2",  "分组框1",
-    "进入编辑器按钮", "打开ovx文件按钮", "播放暂停按钮", "停止按钮", "主持模式按钮",
-    "清除格式按钮", "标签2",          "播放进度条",   "透明标签2", "状态条1",
+    "超级链接框1",    "选择夹2",         "高级表格1",    "分组框2",   "分组框1",
+    "进入编辑器按钮", "打开ovx文件按钮", "播放暂停按钮", "停止按钮",  "主持模式按钮",
+    "清除格式按钮",   "标签2",           "播放进度条",   "透明标签2", "状态条1",
 };
 
 TEST_F(MainWindowTest, TheWindowResizesAndTheGridTakesTheRoom) {
@@ -165,14 +165,15 @@ TEST_F(MainWindowTest, TheWindowResizesAndTheGridTakesTheRoom) {
     QWidget* grid = control("高级表格1");
     QWidget* hostMode = control("主持模式按钮");
     QWidget* slider = control("播放进度条");
-    const QSize sizes[] = {{800, 571}, {1280, 900}, {1900, 1000}, {700, 540},
-                           window_.minimumSize()};
+    const QSize sizes[] = {
+        {800, 571}, {1280, 900}, {1900, 1000}, {700, 540}, window_.minimumSize()};
     for (const QSize& size : sizes) {
         window_.resize(size);
         QCoreApplication::processEvents();
         ASSERT_EQ(window_.size(), size);
         EXPECT_EQ(window_.scroller(), nullptr) << testing::sizeText(size);
-        EXPECT_EQ(testing::layoutFaults(window_, kWindowControls), QStringList()) << testing::sizeText(size);
+        EXPECT_EQ(testing::layoutFaults(window_, kWindowControls), QStringList())
+            << testing::sizeText(size);
         // The right-hand column keeps to the right edge and its size, the progress row to
         // the bottom banner; the grid and the slider take what is left.
         const QRect hostPlace = testing::placeInWindow(hostMode, &window_);
@@ -187,9 +188,9 @@ TEST_F(MainWindowTest, TheWindowResizesAndTheGridTakesTheRoom) {
         const QRect sliderPlace = testing::placeInWindow(slider, &window_);
         EXPECT_EQ(sliderPlace.width(), 670 + size.width() - 800) << testing::sizeText(size);
         if (size.height() >= 571) {
-            EXPECT_EQ(testing::placeInWindow(control("透明标签2"), &window_).top() -
-                          sliderPlace.bottom(),
-                      512 - 498)
+            EXPECT_EQ(
+                testing::placeInWindow(control("透明标签2"), &window_).top() - sliderPlace.bottom(),
+                512 - 498)
                 << testing::sizeText(size);
         }
     }

@@ -17,9 +17,9 @@
 #include "shell/main_window.h"
 #include "shell/player_objects.h"
 #include "storage/table_engine.h"
-#include "ui/texts.h"
 #include "ui/qt_print.h"
 #include "ui/scripted_prompts.h"
+#include "ui/texts.h"
 
 namespace ovax::shell {
 namespace {
@@ -78,13 +78,12 @@ TEST_F(ScaleTwoTest, TheMainWindowFitsTheScreenWithEveryControlWhole) {
     EXPECT_LE(window.height() + MainWindow::kOuterHeight - MainWindow::kClientHeight,
               screenFree().height());
     EXPECT_TRUE(screenFree().contains(window.geometry())) << window.geometry().y();
-    EXPECT_EQ(testing::layoutFaults(window,
-                                    {"超级链接框1", "选择夹2", "高级表格1", "分组框2",
-                                     "分组框1", "进入编辑器按钮", "打开ovx文件按钮",
-                                     "播放暂停按钮", "停止按钮", "主持模式按钮",
-                                     "清除格式按钮", "标签2", "播放进度条", "透明标签2",
-                                     "状态条1"}),
-              QStringList());
+    EXPECT_EQ(
+        testing::layoutFaults(
+            window, {"超级链接框1", "选择夹2", "高级表格1", "分组框2", "分组框1", "进入编辑器按钮",
+                     "打开ovx文件按钮", "播放暂停按钮", "停止按钮", "主持模式按钮", "清除格式按钮",
+                     "标签2", "播放进度条", "透明标签2", "状态条1"}),
+        QStringList());
     // The banner pictures reach a pixel past the left edge and 5 past the right, as laid out.
     EXPECT_EQ(controlsOutside(window, {"图片框1", "图片框2"}), QStringList());
     // Drawn at twice its pixels: what the host sees is the layout, not a scaled picture.
