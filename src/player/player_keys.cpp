@@ -1,10 +1,12 @@
 #include "player/player_keys.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -63,7 +65,28 @@ bool PlayerKeys::eventFilter(QObject* watched, QEvent* event) {
         !panel_.isEnabled() || keepsKeys(focus)) {
         return QObject::eventFilter(watched, event);
     }
-    return handle(*static_cast<QKeyEvent*>(event)) || QObject::eventFilter(watched, event);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (auto* button = qobject_cast<QAbstractButton*>(focus); button && pressesButton(key)) {
+        // A button the host reached with Tab is pressed by Space and Enter, as anywhere.
+        if (!key.isAutoRepeat() && button->isEnabled()) {
+            button->click();
+        }
+        return true;
+    }
+    if (auto* label = qobject_cast<QLabel*>(focus);
+        label && label->textInteractionFlags().testFlag(Qt::LinksAccessibleByKeyboard) &&
+        pressesButton(key)) {
+        return QObject::eventFilter(watched, event);  // a link with the focus: Enter opens it
+    }
+    return handle(key) || QObject::eventFilter(watched, event);
+}
+
+bool PlayerKeys::pressesButton(const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier) {
+        return false;
+    }
+    return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return ||
+           key.key() == Qt::Key_Enter || key.key() == Qt::Key_Select;
 }
 
 bool PlayerKeys::handle(const QKeyEvent& key) {

@@ -6,8 +6,10 @@
 //   Esc            停止按钮 (with its fade-out)
 //   H              主持模式按钮
 //   P              pre-listen the current row on the headphones (again: stop)
-// Keys typed into a spin edit, a line edit or an in-place editor stay there. A held key
-// does not repeat a start, a pause, a stop or host mode; Up and Down repeat.
+// Keys typed into a spin edit, a line edit or an in-place editor stay there. With the focus
+// on a button (reached with Tab), Space and Enter press that button; the other keys keep
+// their meaning. A held key does not repeat a start, a pause, a stop or host mode; Up and
+// Down repeat.
 
 #include <QObject>
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     bool handle(const QKeyEvent& key);
+    static bool pressesButton(const QKeyEvent& key);
 
     LiveControl& live_;
     PlayerPanel& panel_;

@@ -15,6 +15,7 @@
 #include "player/time_points.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
+#include "ui/seek_slider.h"
 
 namespace ovax::player {
 namespace {
@@ -42,6 +43,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     grid_->setObjectName(QStringLiteral("高级表格1"));
     grid_->setFixedColumns(1);
     grid_->setEnabled(false);
+    grid_->setTabKeyNavigation(false);  // Tab leaves the grid for the buttons; rows: Up, Down
 
     spectrumGroup_ = new QGroupBox(QStringLiteral("音乐频谱"), page_);
     spectrumGroup_->setObjectName(QStringLiteral("分组框2"));
@@ -67,10 +69,11 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     clearFormat_ = new QPushButton(QStringLiteral("清除格式"), page_);
     clearFormat_->setObjectName(QStringLiteral("清除格式按钮"));
     clearFormat_->setEnabled(false);
+    clearFormat_->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys where they were
 
     progressCaption_ = new QLabel(QStringLiteral("播放进度"), page_);
     progressCaption_->setObjectName(QStringLiteral("标签2"));
-    progress_ = new QSlider(Qt::Horizontal, page_);
+    progress_ = new ui::SeekSlider(page_);
     progress_->setObjectName(QStringLiteral("播放进度条"));
     progress_->setRange(0, 0);
 

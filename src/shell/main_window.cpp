@@ -135,6 +135,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     // F1, as everywhere on the desktop: the manual.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
+    installKeys();
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
         if (!player_->mayEndMusic(QStringLiteral("正在播放。进入编辑器会停止播放，要停止吗？"),
@@ -314,10 +315,14 @@ QUrl MainWindow::helpUrl() const {
 
 void MainWindow::openHelp() {
     if (openUrl_ && !openUrl_(helpUrl())) {
-        player::PlayerBox box(*panel_);
-        ui::prompts().message(this, texts::kHelpNotOpened + QLatin1Char('\n') + helpPagePath(),
-                              texts::kHelpNotOpenedTitle, ui::Icon::Information);
+        tellWhereHelpIs();
     }
+}
+
+void MainWindow::tellWhereHelpIs() {
+    player::PlayerBox box(*panel_);
+    ui::prompts().message(this, texts::kHelpNotOpened + QLatin1Char('\n') + helpPagePath(),
+                          texts::kHelpNotOpenedTitle, ui::Icon::Information);
 }
 
 void MainWindow::SwitchTab(int index) {

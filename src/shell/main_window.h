@@ -3,6 +3,7 @@
 // two players, the dedicated player's panel, the bottom banner and the status bar. The
 // general player's controls join the window through GeneralSide.
 
+#include <QKeySequence>
 #include <QSize>
 #include <QUrl>
 #include <QWidget>
@@ -90,6 +91,9 @@ public:
     static QString helpPagePath();
     QUrl helpUrl() const;
     void openHelp();
+    // The main window's keys: they press 打开ovx文件按钮 and 进入编辑器按钮; F1 opens the help.
+    static QKeySequence openShowKey();
+    static QKeySequence enterEditorKey();
     // Tests replace the desktop's URL opener.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
 
@@ -121,6 +125,10 @@ private:
     void layOut();
     void setStatusText(const QString& text);
     void refit();
+    void installKeys();  // main_window_keys.cpp
+    // Opens url with the desktop's opener; says where the manual is when nothing opens it.
+    bool openWithDesktop(const QUrl& url);
+    void tellWhereHelpIs();
 
     PlayerObjects& objects_;
     GeneralSide* general_ = nullptr;

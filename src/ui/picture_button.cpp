@@ -1,5 +1,6 @@
 #include "ui/picture_button.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace ovax::ui {
@@ -7,7 +8,7 @@ namespace ovax::ui {
 PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::addFace(const QIcon& picture) {
@@ -29,6 +30,21 @@ void PictureButton::resizeEvent(QResizeEvent* event) {
     QToolButton::resizeEvent(event);
     const int side = std::max(8, std::min(event->size().width(), event->size().height()) - 6);
     setIconSize(QSize(side, side));
+}
+
+void PictureButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // Drawn by the button itself: not every style marks the focus of a flat tool button.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kFocusRingWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const int inset = kFocusRingWidth / 2;
+    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 }  // namespace ovax::ui

@@ -24,6 +24,8 @@
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "player/show_fixture.h"
+#include "editor/editor_window.h"
+#include "shell/command_line.h"
 #include "shell/general_side.h"
 #include "shell/layout_check.h"
 #include "shell/main_window.h"
@@ -374,6 +376,43 @@ TEST(ManualTest, BreaksLinesOnlyBetweenTags) {
     }
 }
 
+// The man page names every option the program takes and every key, the manual every key:
+// the options as --help lists them, the window's keys as the window binds them.
+TEST(ManualTest, TheManualAndTheManPageNameEveryOptionAndKey) {
+    QFile man(QStringLiteral(OVAX_MAN_PAGE));
+    ASSERT_TRUE(man.open(QIODevice::ReadOnly));
+    // roff's "\-" is a plain minus.
+    const QString manText = QString::fromUtf8(man.readAll()).replace("\\-", "-");
+    QFile page(MainWindow::helpPagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+
+    static const QRegularExpression kOption(QStringLiteral("(?<![\\w-])--?[a-z][a-z-]*"));
+    QStringList options;
+    for (auto it = kOption.globalMatch(helpText()); it.hasNext();) {
+        options << it.next().captured();
+    }
+    ASSERT_TRUE(options.contains("--audio-device")) << options.join(' ').toStdString();
+    for (const QString& option : options) {
+        EXPECT_TRUE(manText.contains(option)) << "man page: " << option.toStdString();
+    }
+    const QString windowKeys[] = {
+        MainWindow::openShowKey().toString(), MainWindow::enterEditorKey().toString(),
+        QKeySequence(QKeySequence::HelpContents).toString(),
+        editor::EditorWindow::addSongsKey().toString()};
+    for (const QString& key : windowKeys) {
+        EXPECT_TRUE(manText.contains(key)) << "man page: " << key.toStdString();
+        EXPECT_TRUE(manual.contains(key)) << "manual: " << key.toStdString();
+    }
+    // The live keys (player/player_keys.h), as each text names them.
+    for (const char* key : {"Up", "Down", "Enter", "Space", "Esc", ".B H\n", ".B P\n", "Tab"}) {
+        EXPECT_TRUE(manText.contains(QString::fromUtf8(key))) << "man page: " << key;
+    }
+    for (const char* key : {"↑ / ↓", "Enter", "空格", "Esc", "<td>H</td>", "<td>P</td>", "Tab"}) {
+        EXPECT_TRUE(manual.contains(QString::fromUtf8(key))) << "manual: " << key;
+    }
+}
+
 TEST_F(MainWindowTest, HelpLinkOpensTheInstalledManual) {
     EXPECT_TRUE(QFile::exists(MainWindow::helpPagePath()))
         << MainWindow::helpPagePath().toStdString();
@@ -405,6 +444,173 @@ TEST_F(MainWindowTest, HelpWithoutABrowserSaysWhereTheManualIs) {
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_TRUE(prompts.shown()[0].text.endsWith("\n" + MainWindow::helpPagePath()));
     EXPECT_EQ(prompts.shown()[0].title, "提示");
+}
+
+// With no browser the desktop's opener ends with an error ("no method available"): the
+// window then says in a box where the manual is. The opener is a stand-in on PATH.
+TEST_F(MainWindowTest, HelpSaysWhereTheManualIsWhenTheDesktopCannotOpenIt) {
+    QTemporaryDir bin;
+    const QString calls = bin.filePath("calls");
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char* what;
+        const char* opener;  // the script, or nullptr for none on PATH
+        bool boxShown;
+    };
+    const Case cases[] = {
+        {"no method available", "echo \"xdg-open: no method available\" >&2; exit 3", true},
+        {"no opener at all", nullptr, true},
+        {"a browser shows it", "exit 0", false},
+    };
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(bin.filePath("xdg-open"));
+        QFile::remove(calls);
+        if (c.opener) {
+            QFile script(bin.filePath("xdg-open"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n%2\n")
+                             .arg(calls, QString::fromUtf8(c.opener))
+                             .toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8() + (c.opener ? ":/usr/bin:/bin" : ""));
+        ui::ScriptedPrompts prompts;
+        QTest::keyClick(&window_, Qt::Key_F1);
+        qputenv("PATH", path);
+        if (c.opener) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(calls); }, 5000));
+        }
+        // The opener's end is heard a moment after it wrote its call.
+        (void)QTest::qWaitFor([&] { return !prompts.shown().isEmpty(); }, c.boxShown ? 5000 : 500);
+        ASSERT_EQ(prompts.shown().size(), c.boxShown ? 1 : 0);
+        if (c.opener) {
+            QFile called(calls);
+            ASSERT_TRUE(called.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(called.readAll()).trimmed(),
+                      window_.helpUrl().toString(QUrl::FullyEncoded));
+        }
+        if (c.boxShown) {
+            EXPECT_TRUE(prompts.shown()[0].text.endsWith("\n" + MainWindow::helpPagePath()));
+            EXPECT_EQ(prompts.shown()[0].title, "提示");
+        }
+    }
+}
+
+// Every command of the dedicated tab without the mouse: Tab reaches each picture button,
+// which then shows a ring of the highlight colour and is pressed by Space or Enter; a click
+// leaves the focus where it was; Ctrl+O and Ctrl+E press 打开ovx文件 and 进入编辑器 (as their
+// tooltips say), only while the dedicated tab shows them.
+TEST_F(MainWindowTest, EveryCommandOfThePlayerIsReachedByKeys) {
+    QTemporaryDir dir;
+    const QString show = dir.filePath("k.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
+    prompts_.queueFile(show);
+    window_.playerPanel().openButton()->click();
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    player::PlayerPanel& panel = window_.playerPanel();
+    QWidget* grid = panel.grid();
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+
+    // A press takes no focus: the keys stay with the grid (let go outside: no click).
+    QTest::mousePress(panel.openButton(), Qt::LeftButton);
+    EXPECT_TRUE(grid->hasFocus());
+    QTest::mouseRelease(panel.openButton(), Qt::LeftButton, {}, QPoint(-5, -5));
+    // The buttons on now (stop and host mode wait for a row that plays).
+    QList<ui::PictureButton*> buttons;
+    for (ui::PictureButton* b : {panel.enterEditorButton(), panel.openButton(),
+                                 panel.playPauseButton(), panel.stopButton(),
+                                 panel.hostModeButton()}) {
+        if (b->isEnabled()) {
+            buttons << b;
+        }
+    }
+    ASSERT_GE(buttons.size(), 3);
+
+    const auto ring = [](const QImage& image) {  // the pixels of the outer 2-pixel band
+        QList<QRgb> band;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (x < 2 || y < 2 || x >= image.width() - 2 || y >= image.height() - 2) {
+                    band << image.pixel(x, y);
+                }
+            }
+        }
+        return band;
+    };
+    QHash<QWidget*, QImage> unfocused;
+    for (ui::PictureButton* b : buttons) {
+        unfocused[b] = b->grab().toImage();
+    }
+    QList<QWidget*> reached;
+    for (int i = 0; i < 30 && reached.size() < buttons.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* b = qobject_cast<ui::PictureButton*>(QApplication::focusWidget());
+        if (!b || reached.contains(b)) {
+            continue;
+        }
+        reached << b;
+        const QList<QRgb> before = ring(unfocused[b]);
+        const QList<QRgb> now = ring(b->grab().toImage());
+        const QRgb highlight = b->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        int changed = 0;
+        int inHighlight = 0;
+        for (int k = 0; k < now.size(); ++k) {
+            changed += now[k] != before[k];
+            inHighlight += now[k] == highlight;
+        }
+        EXPECT_GT(changed, now.size() / 2) << b->objectName().toStdString();
+        EXPECT_GT(inHighlight, now.size() / 2) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(reached.size(), buttons.size());
+
+    // Space and Enter press the button that has the focus.
+    panel.openButton()->setFocus(Qt::TabFocusReason);
+    prompts_.clear();
+    QTest::keyClick(panel.openButton(), Qt::Key_Return);
+    QTest::keyClick(panel.openButton(), Qt::Key_Space);
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_EQ(prompts_.shown()[0].kind, ui::ScriptedPrompts::Kind::OpenFile);
+
+    // Ctrl+O from the grid; under the general tab the panel's buttons are not there.
+    EXPECT_TRUE(panel.openButton()->toolTip().contains("Ctrl+O"));
+    EXPECT_TRUE(panel.enterEditorButton()->toolTip().contains("Ctrl+E"));
+    EXPECT_TRUE(control("超级链接框1")->toolTip().contains("F1"));
+    grid->setFocus();
+    prompts_.clear();
+    QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].kind, ui::ScriptedPrompts::Kind::OpenFile);
+    window_.tabBar()->setCurrentIndex(1);
+    QTest::keyClick(window_.tabBar(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(prompts_.shown().size(), 1);
+    window_.tabBar()->setCurrentIndex(0);
+
+    // Ctrl+E enters the editor.
+    QStandardPaths::setTestModeEnabled(true);
+    bool editorShown = false;
+    QTimer::singleShot(100, [&editorShown] {
+        if (QWidget* editor = QApplication::activeModalWidget()) {
+            editorShown = editor->objectName() == "EditorWindow";
+            editor->close();
+        }
+    });
+    QTimer::singleShot(3000, [] {  // a deadline should the editor not close
+        if (QWidget* editor = QApplication::activeModalWidget()) {
+            editor->close();
+        }
+    });
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(editorShown);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(MainWindowTest, ShutdownClosesTheShowAndTheGeneralPlayerFirst) {
