@@ -223,6 +223,30 @@ TEST_F(MediaPlayerHostTest, TransportBarPlaysPausesSeeksStopsAndSetsTheVolume) {
     EXPECT_EQ(volume->value(), 80);
 }
 
+// A click in the seek slider's groove goes to the clicked place, not one page step on.
+TEST_F(MediaPlayerHostTest, AClickInTheSeekSliderGoesToTheClickedPlace) {
+    const QString song = testing::makeSineWav(dir_->filePath("long.wav"), 60.5);
+    ASSERT_FALSE(song.isEmpty());
+    ASSERT_NE(host_.create(parent_.get(), 1, 85, 555, 420), nullptr);
+    host_.autoStart(false);
+    host_.url(song);
+    auto* seek = host_.window()->findChild<QSlider*>(QStringLiteral("mediaSeek"));
+    ASSERT_NE(seek, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seek->maximum() == 60; }, 5000));
+    host_.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host_.position() > 0.0; }, 5000));
+    for (const double fraction : {0.75, 0.3}) {
+        SCOPED_TRACE(fraction);
+        const QPoint at(int(fraction * seek->width()), seek->height() / 2);
+        QTest::mouseClick(seek, Qt::LeftButton, {}, at);
+        // Within the handle's half width of the place clicked.
+        EXPECT_NEAR(seek->value(), fraction * 60, 3);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(host_.position() - seek->value()) < 1.5; }, 3000))
+            << host_.position();
+    }
+}
+
 TEST_F(MediaPlayerHostTest, UiModeShowsOrHidesTheTransportBar) {
     ASSERT_NE(host_.create(parent_.get()), nullptr);
     auto* bar = host_.window()->findChild<QWidget*>(QStringLiteral("mediaTransportBar"));

@@ -110,6 +110,29 @@ TEST_F(ProgressTest, SeekWhilePlayingFadesInAtTheNewPlace) {
     EXPECT_EQ(heardVolume(), 20);
 }
 
+// A click in the groove, not on the handle, jumps to the clicked place (Qt's slider would
+// move one page step towards it), with the same seek as a drag let go there.
+TEST_F(ProgressTest, AClickInTheGrooveJumpsToTheClickedPlace) {
+    const QString song = makeSong("long.wav", "aevalsrc=0.5:s=44100:d=40");
+    ASSERT_FALSE(song.isEmpty());
+    openShow({RowSpec{song}});
+    click(panel_->playPauseButton());
+    ASSERT_TRUE(waitForVolume(80));
+    const int maximum = slider().maximum();
+    ASSERT_EQ(maximum, 39);  // 40 s of 176400 bytes a second, in steps of 177780
+    for (const double fraction : {0.9, 0.5, 0.1}) {
+        SCOPED_TRACE(fraction);
+        const QPoint at(int(fraction * slider().width()), slider().height() / 2);
+        QTest::mouseClick(&slider(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(slider().isSliderDown());
+        EXPECT_NEAR(double(slider().value()) / maximum, fraction, 0.03);
+        EXPECT_EQ(channel().getPosition(),
+                  static_cast<std::int32_t>(double(slider().value()) / maximum *
+                                            channel().getLength()));
+        EXPECT_TRUE(waitForVolume(80));  // faded in at the new place
+    }
+}
+
 TEST_F(ProgressTest, SpectrumDrawsWhilePlayingAndGoesBlackOnPause) {
     ASSERT_FALSE(sweepSong().isEmpty());
     openShow({RowSpec{sweepSong()}});

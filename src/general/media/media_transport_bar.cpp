@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ui/seek_slider.h"
+
 namespace ovax::general {
 
 QString mediaTimeText(qint64 seconds) {
@@ -20,7 +22,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     : QWidget(parent),
       playPauseButton_(new QToolButton(this)),
       stopButton_(new QToolButton(this)),
-      seekSlider_(new QSlider(Qt::Horizontal, this)),
+      seekSlider_(new ui::SeekSlider(this)),
       positionLabel_(new QLabel(mediaTimeText(0), this)),
       volumeSlider_(new QSlider(Qt::Horizontal, this)) {
     playPauseButton_->setObjectName(QStringLiteral("mediaPlayPause"));
