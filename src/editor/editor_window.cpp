@@ -65,6 +65,7 @@ EditorWindow::EditorWindow(const QString& dataFolder, audio::AudioChannel& impor
     dropTarget_ = new DropTarget(this);
     connect(dropTarget_, &DropTarget::itemsDropped, this, &EditorWindow::importDroppedItems,
             Qt::QueuedConnection);
+    buildSongsCommand();
     readCatalogueNames();
     setCaptionNew();
     restoreCommandStates();

@@ -10,7 +10,9 @@
 
 #include "storage/file_identity.h"
 
+class QAction;
 class QFrame;
+class QKeySequence;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -53,6 +55,11 @@ public:
 
     // The files and folders of one drop, in delivery order (what 拖放对象1 delivers).
     void importDroppedItems(const QStringList& items);
+    // 添加歌曲…: files and folders chosen in a dialog, imported as a drop of them would be
+    // (in the grid's row menu, and on its key).
+    void addSongs();
+    QAction* addSongsAction() const { return addSongsAction_; }
+    static QKeySequence addSongsKey();
 
 public slots:
     void newShow();
@@ -85,6 +92,7 @@ protected:
 
 private:
     void buildControls();
+    void buildSongsCommand();  // editor_window_songs.cpp
     void readCatalogueNames();
     void placeToolbar(int windowWidth);
     void applySizeLayout();
@@ -120,6 +128,7 @@ private:
     QPushButton* deleteButton_ = nullptr;
     QToolButton* upButton_ = nullptr;
     QToolButton* downButton_ = nullptr;
+    QAction* addSongsAction_ = nullptr;
     EditorGrid* grid_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     DropTarget* dropTarget_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
+#include <algorithm>
 #include <filesystem>
 
 #include "ui/dialog_path.h"
@@ -168,6 +169,14 @@ void ByteNameFileDialog::accept() {
         allThere = allThere && pathExists(mended.constLast());
     }
     if (!mended.isEmpty() && changed && allThere) {
+        mended_ = mended;
+        QDialog::accept();
+        return;
+    }
+    // Folders chosen among the files are taken as they are (Qt's dialog would open them).
+    if (takesFolders_ && !mended.isEmpty() && allThere &&
+        std::any_of(mended.cbegin(), mended.cend(),
+                    [](const QString& path) { return QFileInfo(path).isDir(); })) {
         mended_ = mended;
         QDialog::accept();
         return;

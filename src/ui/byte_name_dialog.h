@@ -23,6 +23,9 @@ public:
     // The chosen files as the program holds their paths.
     QStringList chosenPaths() const;
 
+    // An open dialog for several files that takes the folders chosen among them too.
+    void setTakesFolders(bool on) { takesFolders_ = on; }
+
     void accept() override;
 
 protected:
@@ -36,6 +39,7 @@ private:
     QLabel* otherNamesLabel_ = nullptr;
     QListWidget* otherNames_ = nullptr;
     QStringList mended_;
+    bool takesFolders_ = false;
 };
 
 }  // namespace ovax::ui

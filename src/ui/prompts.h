@@ -50,6 +50,13 @@ public:
     // Several files at once: the chosen paths, or an empty list when cancelled.
     virtual QStringList openFiles(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& filter, FileKind kind) = 0;
+    // Several files and folders at once, in the order chosen; a folder stands for the files
+    // in it, as a dropped one does. Where no dialog takes folders, files only.
+    virtual QStringList openFilesAndFolders(QWidget* parent, const QString& caption,
+                                            const QString& folder, const QString& filter,
+                                            FileKind kind) {
+        return openFiles(parent, caption, folder, filter, kind);
+    }
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter, FileKind kind) = 0;
     // A text prompt (the number prompt): the entered text, or nothing when cancelled.

@@ -101,11 +101,13 @@ void keepOwnerlessBoxInFront(QWidget& box) {
 // the next dialog of its kind starts.
 QStringList runFileDialog(QWidget* parent, const QString& caption, const QString& folder,
                           const QString& filter, FileKind kind, QFileDialog::FileMode mode,
-                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
+                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen,
+                          bool takesFolders = false) {
     ChineseFileTypes types;
     ByteNameFileDialog dialog(parent, caption, startFolder(kind, folder), qtFilter(filter));
     prepareFileDialog(dialog, types);
     dialog.setFileMode(mode);
+    dialog.setTakesFolders(takesFolders);
     dialog.setAcceptMode(accept);
     // A save dialog adds the file type's extension to a typed name before it asks about
     // replacing a file, so its question is about the file that will be written.
@@ -205,6 +207,14 @@ public:
                           const QString& filter, FileKind kind) override {
         OnTopPause pause(parent);
         return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::ExistingFiles);
+    }
+
+    QStringList openFilesAndFolders(QWidget* parent, const QString& caption,
+                                    const QString& folder, const QString& filter,
+                                    FileKind kind) override {
+        OnTopPause pause(parent);
+        return runFileDialog(parent, caption, folder, filter, kind, QFileDialog::ExistingFiles,
+                             QFileDialog::AcceptOpen, true);
     }
 
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder,

@@ -2,11 +2,13 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -337,6 +339,75 @@ TEST_F(ImportTest, DropsAreTakenOnlyOnceAShowIsLoaded) {
     EXPECT_TRUE(dropOn(w, {song("a.mp3"), song("b.mp3")}));
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(column(3), QStringList({song("a.mp3"), song("b.mp3")}));
+}
+
+// 添加歌曲… (the grid's row menu, or its key) imports what the host chose exactly as a drop
+// of the same files and folders: each case is dropped on one window and chosen in another,
+// both set up alike, and the two grids must match.
+TEST_F(ImportTest, AddSongsImportsAsADropOfTheSameItems) {
+    const QString folder = pathIn("album");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    makeAudio(folder + "/x.wav");
+    textFile(folder + "/y.txt");
+    struct Case {
+        const char* what;
+        QStringList chosen;
+        bool byKey;  // the window's key, else the row menu's entry
+    };
+    const Case cases[] = {
+        {"files and a folder", {song("a.mp3", 2.5), folder, textFile(pathIn("n.txt")), song("b.wav")},
+         false},
+        {"one song: the current row's", {song("one.mp3")}, true},
+        {"a folder alone", {folder}, true},
+        {"cancelled", {}, false},
+    };
+    const auto setUpShow = [&](EditorWindow& w) {
+        newShow("3");
+        w.grid().setText(2, 1, "拥抱");
+        w.grid().setText(2, 3, "/old.mp3");
+        w.grid().moveCursorTo(2, 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorWindow& dropped = openWindow();
+        setUpShow(dropped);
+        if (!c.chosen.isEmpty()) {
+            dropped.importDroppedItems(c.chosen);
+        }
+        const std::vector<QStringList> expected = gridRows();
+        closeWindowForcibly();
+
+        EditorWindow& w = openWindow();
+        setUpShow(w);
+        const std::vector<QStringList> before = gridRows();
+        QAction* command = w.addSongsAction();
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), "添加歌曲…");
+        EXPECT_TRUE(w.grid().actions().contains(command));  // in the row menu
+        EXPECT_EQ(w.grid().contextMenuPolicy(), Qt::ActionsContextMenu);
+        prompts_.clear();
+        prompts_.queueFiles(c.chosen);
+        if (c.byKey) {
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::keyClick(&w.grid(), Qt::Key_I, Qt::ControlModifier);
+        } else {
+            command->trigger();
+        }
+        ASSERT_EQ(prompts_.shown().size(), 1);
+        EXPECT_EQ(prompts_.shown()[0].kind, ui::ScriptedPrompts::Kind::OpenFiles);
+        EXPECT_TRUE(prompts_.shown()[0].filter.contains("*.mp3"));
+        EXPECT_EQ(gridRows(), expected);
+        if (!c.chosen.isEmpty()) {
+            EXPECT_NE(gridRows(), before);
+        }
+        closeWindowForcibly();
+    }
+    // Before New or Open it asks for nothing, as a drop takes nothing then.
+    EditorWindow& w = openWindow();
+    prompts_.clear();
+    w.addSongsAction()->trigger();
+    EXPECT_TRUE(prompts_.shown().isEmpty());
 }
 
 TEST_F(ImportTest, TheWindowRefusesToCloseWhileAnImportRuns) {
