@@ -113,7 +113,7 @@ TEST_F(ProgressTest, SeekWhilePlayingFadesInAtTheNewPlace) {
 // A click in the groove, not on the handle, jumps to the clicked place (Qt's slider would
 // move one page step towards it), with the same seek as a drag let go there.
 TEST_F(ProgressTest, AClickInTheGrooveJumpsToTheClickedPlace) {
-    const QString song = makeSong("long.wav", "aevalsrc=0.5:s=44100:d=40");
+    const QString song = makeSong("long.wav", "aevalsrc=0.5|0.5:s=44100:d=40");
     ASSERT_FALSE(song.isEmpty());
     openShow({RowSpec{song}});
     click(panel_->playPauseButton());
@@ -126,9 +126,9 @@ TEST_F(ProgressTest, AClickInTheGrooveJumpsToTheClickedPlace) {
         QTest::mouseClick(&slider(), Qt::LeftButton, {}, at);
         EXPECT_FALSE(slider().isSliderDown());
         EXPECT_NEAR(double(slider().value()) / maximum, fraction, 0.03);
-        EXPECT_EQ(channel().getPosition(),
-                  static_cast<std::int32_t>(double(slider().value()) / maximum *
-                                            channel().getLength()));
+        // The seek of a release there, to the frame (4 bytes).
+        EXPECT_NEAR(channel().getPosition(),
+                    double(slider().value()) / maximum * channel().getLength(), 4);
         EXPECT_TRUE(waitForVolume(80));  // faded in at the new place
     }
 }
