@@ -75,6 +75,7 @@ LivePlayerTest::LivePlayerTest() {
     controller_->startUp();
     controller_->live().goGuard().setClock(
         [this] { return guardClockSteps_ ? guardClockMs_ += 1000 : guardClockMs_; });
+    panel_->resize(PlayerPanel::kDefaultSize);  // as in the main window at its default size
     panel_->show();
     idleSink = sink_.get();
 }
