@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "audio/audio_channel.h"
 #include "editor/audio_import.h"
 #include "editor/catalogue_access.h"
 #include "editor/editor_grid.h"
@@ -20,6 +21,7 @@
 #include "editor/editor_texts.h"
 #include "editor/editor_window.h"
 #include "editor/row_preview.h"
+#include "editor/waveform_view.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
@@ -32,16 +34,19 @@ namespace ovax::editor {
 namespace {
 
 constexpr int kWidth = 355;
-constexpr int kHeight = 384;
+// The song's waveform sits above the preview; the preview and the buttons move down by it.
+constexpr int kWaveformTop = 235;
+constexpr int kWaveformHeight = 110;
+constexpr int kHeight = 384 + kWaveformHeight;
 constexpr int kLeft = 50;
 
 constexpr int kPreviewLeft = 5;
-constexpr int kPreviewTop = 235;
+constexpr int kPreviewTop = 235 + kWaveformHeight;
 constexpr int kPreviewWidth = 340;
 constexpr int kPreviewHeight = 68;
 
 constexpr int kButtonLefts[] = {36, 136, 236};
-constexpr int kButtonTop = 311;
+constexpr int kButtonTop = 311 + kWaveformHeight;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 32;
 
@@ -155,6 +160,7 @@ RowEditorDialog::RowEditorDialog(EditorWindow& window, audio::AudioChannel& chan
     listCatalogue();
     copyRowIn();  // the volume boxes leave the preview at the song volume
     preview_.setUrl(song_->text());
+    waveform_->load(song_->text());
 }
 
 RowEditorDialog::~RowEditorDialog() {
@@ -238,6 +244,11 @@ void RowEditorDialog::buildControls() {
         });
     }
 
+    waveform_ = new WaveformView(this);
+    waveform_->setGeometry(kPreviewLeft, kWaveformTop, kWidth - 2 * kPreviewLeft,
+                           kWaveformHeight - 4);
+    followWaveform();
+
     const auto& [applyLeft, applyAllLeft, cancelLeft] = kButtonLefts;
     applyButton_ = pushButton(this, "应用到当前按钮", QStringLiteral("应用到当前"),
                               QRect(applyLeft, kButtonTop, kButtonWidth, kButtonHeight));
@@ -266,6 +277,29 @@ void RowEditorDialog::followVolumeBoxes() {
             }
         }
     });
+}
+
+// The boxes draw the played part on the waveform; its markers write the boxes back, and a
+// click on it moves the preview.
+void RowEditorDialog::followWaveform() {
+    connect(start_, &QLineEdit::textChanged, waveform_,
+            [this](const QString& text) { waveform_->setStartSeconds(StoredSeconds(text)); });
+    connect(end_, &QLineEdit::textChanged, waveform_,
+            [this](const QString& text) { waveform_->setEndSeconds(StoredSeconds(text)); });
+    for (ui::SpinEdit* box : {fadeIn_, fadeOut_, songVolume_}) {
+        connect(box, &ui::SpinEdit::textChanged, waveform_, [this] {
+            waveform_->setFades(ui::leadingInt(fadeIn_->text()), ui::leadingInt(fadeOut_->text()));
+            waveform_->setVolume(ui::leadingInt(songVolume_->text()));
+        });
+    }
+    const auto stored = [](int seconds) { return QString::fromStdString(audio::TimeText(seconds)); };
+    connect(waveform_, &WaveformView::startDragged, start_,
+            [this, stored](int seconds) { start_->setText(stored(seconds)); });
+    connect(waveform_, &WaveformView::endDragged, end_,
+            [this, stored](int seconds) { end_->setText(stored(seconds)); });
+    connect(waveform_, &WaveformView::seekRequested, this,
+            [this](double seconds) { preview_.seekSeconds(seconds); });
+    waveform_->setPositionSource([this] { return previewOpen_ ? preview_.positionSeconds() : -1.0; });
 }
 
 void RowEditorDialog::setPreviewVolume(const QString& text) {
@@ -374,6 +408,7 @@ void RowEditorDialog::chooseFile() {
     song_->setToolTip(path);
     duration_->setText(measured.duration);
     preview_.setUrl(path);
+    waveform_->load(path);
     writePlayDefaults();
 }
 

@@ -22,6 +22,7 @@ namespace ovax::editor {
 
 class EditorWindow;
 class RowPreview;
+class WaveformView;
 
 class RowEditorDialog : public QDialog {
     Q_OBJECT
@@ -54,6 +55,7 @@ private:
     void copyRowIn();
     void writePlayDefaults();  // ShowRowDefaults into the boxes of columns 5 to 11
     void followVolumeBoxes();
+    void followWaveform();
     QStringList rowTexts() const;  // the twelve controls, in grid column order
     void setPreviewVolume(const QString& text);
     void closePreview();
@@ -81,6 +83,7 @@ private:
     ui::SpinEdit* fadeOut_ = nullptr;
     ui::SpinEdit* songVolume_ = nullptr;
     ui::SpinEdit* hostVolume_ = nullptr;
+    WaveformView* waveform_ = nullptr;
     QPushButton* applyButton_ = nullptr;
     QPushButton* applyAllButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

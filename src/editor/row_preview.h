@@ -22,6 +22,9 @@ public:
     virtual QString positionText() = 0;
     // Stops and removes the component; harmless when there is none.
     virtual void close() = 0;
+    // The position in seconds (0 without a song), and a move there that keeps playing.
+    virtual double positionSeconds() { return 0.0; }
+    virtual void seekSeconds(double /*seconds*/) {}
 };
 
 // A RowPreview over a media host with the usual operations: create(parent, left, top,
@@ -39,6 +42,8 @@ public:
     void setUrl(const QString& path) override { host_.url(path); }
     QString positionText() override { return host_.positionText(); }
     void close() override { host_.close(); }
+    double positionSeconds() override { return host_.position(); }
+    void seekSeconds(double seconds) override { host_.position(seconds); }
 
 private:
     Host& host_;

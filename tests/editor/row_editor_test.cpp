@@ -140,7 +140,8 @@ TEST_F(RowEditorTest, OpensWithItsControlsTheCatalogueAndTheCurrentRow) {
 
     RowEditorDialog& d = openDialog(2);
     EXPECT_EQ(d.windowTitle(), "编辑");
-    EXPECT_EQ(d.size(), QSize(355, 384));
+    // The waveform (110 high) sits above the preview and moves it and the buttons down.
+    EXPECT_EQ(d.size(), QSize(355, 384 + 110));
     EXPECT_EQ(d.pos().x(), 50);
     EXPECT_TRUE(d.isModal());
     EXPECT_EQ(d.parentWidget(), window_.get());
@@ -148,9 +149,9 @@ TEST_F(RowEditorTest, OpensWithItsControlsTheCatalogueAndTheCurrentRow) {
         const char* name;
         const char* text;
         QRect rect;
-    } buttons[] = {{"应用到当前按钮", "应用到当前", {36, 311, 80, 32}},
-                   {"应用到全部按钮", "应用到全部", {136, 311, 80, 32}},
-                   {"按钮2", "取消", {236, 311, 80, 32}}};
+    } buttons[] = {{"应用到当前按钮", "应用到当前", {36, 311 + 110, 80, 32}},
+                   {"应用到全部按钮", "应用到全部", {136, 311 + 110, 80, 32}},
+                   {"按钮2", "取消", {236, 311 + 110, 80, 32}}};
     for (const auto& b : buttons) {
         auto* button = control<QAbstractButton>(b.name);
         ASSERT_NE(button, nullptr);
@@ -187,7 +188,7 @@ TEST_F(RowEditorTest, OpensWithItsControlsTheCatalogueAndTheCurrentRow) {
     QWidget* preview = host_.window();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), &d);
-    EXPECT_EQ(preview->geometry(), QRect(5, 235, 340, 68));
+    EXPECT_EQ(preview->geometry(), QRect(5, 235 + 110, 340, 68));
     EXPECT_EQ(host_.url(), song());
     EXPECT_EQ(host_.duration(), 4);
     EXPECT_FALSE(host_.autoStart());
