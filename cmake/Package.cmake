@@ -39,7 +39,7 @@ foreach(lib avutil swresample avcodec avformat)
   list(APPEND OVAX_RUNTIME_PACKAGES lib${lib}${major})
 endforeach()
 list(APPEND OVAX_RUNTIME_PACKAGES
-  libsdl2-2.0-0 libpulse0
+  libsdl2-2.0-0 libpulse0 libebur128-1
   libqt6svg6 qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav

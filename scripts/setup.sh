@@ -11,7 +11,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   timgm6mb-soundfont
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  libsdl2-dev libpulse-dev libfontconfig-dev
+  libsdl2-dev libpulse-dev libfontconfig-dev libebur128-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
   fonts-wqy-microhei qt6-translations-l10n
