@@ -14,6 +14,11 @@ namespace ovax::ovx {
 int runCheck(const Args& args) {
     using storage::TableEngine;
     constexpr std::string_view kName = "check";
+    for (const std::string& arg : args) {
+        if (arg == "--deep") {
+            return runDeepCheck(args);
+        }
+    }
     if (args.size() != 1) {
         return usageError(kName, "usage: ovx check FILE");
     }

@@ -22,6 +22,7 @@ struct Command {
 int runNew(const Args& args);
 int runDump(const Args& args);
 int runCheck(const Args& args);
+int runDeepCheck(const Args& args);
 int runCatalogue(const Args& args);
 int runDurations(const Args& args);
 int runPlay(const Args& args);

@@ -16,8 +16,11 @@ constexpr Command kCommands[] = {
      ovax::ovx::runNew},
     {"dump", "FILE", "print any table file: field names, then one line per record, tab-separated",
      ovax::ovx::runDump},
-    {"check", "FILE",
-     "open FILE as the player does (validating and repairing it) and print its record count",
+    {"check", "FILE | --deep SHOW.ovx [--json] [--target LUFS]",
+     "open FILE as the player does (validating and repairing it) and print its record count;\n"
+     "      with --deep read every row's song to its end: decode errors, a cut-off song, points\n"
+     "      and fades outside the song, loudness (LUFS, LRA, dBTP) and a song volume for the\n"
+     "      target (-18 LUFS); exit 1 when a row will not play",
      ovax::ovx::runCheck},
     {"catalogue", "",
      "make sure the segment catalogue exists in the data folder and print its names",
