@@ -43,16 +43,15 @@ int storedSeconds(const std::string& text) {
 struct Pending {
     std::mutex mutex;
     std::condition_variable changed;
-    bool looked = false;  // the file answered a look at it
+    bool looked = false;  // the file's open returned
     bool done = false;
-    std::optional<SongIdentity> identity;
     SongAnalysis analysis;
     bool fromCache = false;
     std::atomic<bool> stop{false};  // the caller's cancel, passed on; set too when given up
 };
 
-// Reads one song on a thread of its own, so that a file on a dead share that blocks even
-// a look at its folder entry costs the check openLimitMs and no more.
+// Reads one song on a thread of its own, so that a file on a dead share that blocks its
+// open, or even a look at its folder entry, costs the check limitMs and no more.
 SongAnalysis analyseWithin(const std::string& path, const PlayedPart& part, int limitMs,
                            const std::atomic<bool>* cancel,
                            const std::shared_ptr<AnalysisCache>& cache, bool& fromCache) {
@@ -60,27 +59,26 @@ SongAnalysis analyseWithin(const std::string& path, const PlayedPart& part, int 
     try {
         // The thread may outlive the check (a file that never answers): it owns what it uses.
         std::thread([pending, path, part, cache] {
-            const audio::SongRefusal refusal = audio::songFileRefusal(path);
-            std::optional<SongIdentity> identity;
-            if (refusal == audio::SongRefusal::None) {
-                identity = identityOf(path);
-            }
-            {
-                std::lock_guard lock(pending->mutex);
-                pending->looked = true;
-            }
-            pending->changed.notify_all();
+            auto answered = [&pending] {
+                {
+                    std::lock_guard lock(pending->mutex);
+                    pending->looked = true;
+                }
+                pending->changed.notify_all();
+            };
             SongAnalysis analysis;
             bool cached = false;
-            if (refusal != audio::SongRefusal::None) {
-                analysis.refusal = refusal;
-            } else if (auto found = identity && cache ? cache->find(*identity, part) : std::nullopt) {
-                analysis = *found;
-                cached = true;
-            } else {
-                analysis = analyseSong(path, part, &pending->stop);
-                if (identity && cache) {
-                    cache->put(*identity, part, analysis);
+            analysis.refusal = audio::songFileRefusal(path);
+            if (analysis.refusal == audio::SongRefusal::None) {
+                const std::optional<SongIdentity> identity = identityOf(path);
+                if (auto found = identity && cache ? cache->find(*identity, part) : std::nullopt) {
+                    analysis = *found;
+                    cached = true;
+                } else {
+                    analysis = analyseSong(path, part, &pending->stop, answered);
+                    if (identity && cache) {
+                        cache->put(*identity, part, analysis);
+                    }
                 }
             }
             std::lock_guard lock(pending->mutex);
@@ -96,7 +94,7 @@ SongAnalysis analyseWithin(const std::string& path, const PlayedPart& part, int 
     }
     std::unique_lock lock(pending->mutex);
     if (!pending->changed.wait_for(lock, std::chrono::milliseconds(limitMs),
-                                   [&] { return pending->looked; })) {
+                                   [&] { return pending->looked || pending->done; })) {
         SongAnalysis late;
         late.refusal = audio::SongRefusal::TimedOut;
         pending->stop = true;

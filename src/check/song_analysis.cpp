@@ -15,6 +15,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
@@ -51,11 +52,16 @@ constexpr double kNoiseDifferenceRatio = 1.6;
 
 class SongReader {
 public:
-    SongReader(const PlayedPart& part, const std::atomic<bool>* cancel)
-        : part_(part), cancel_(cancel) {}
+    SongReader(const PlayedPart& part, const std::atomic<bool>* cancel,
+               const std::function<void()>& opened)
+        : part_(part), cancel_(cancel), opened_(opened) {}
 
     SongAnalysis read(const std::string& path) {
-        if (!open(path)) {
+        const bool open = this->open(path);
+        if (opened_) {
+            opened_();
+        }
+        if (!open) {
             result_.refusal = audio::SongRefusal::Undecodable;
             return result_;
         }
@@ -97,6 +103,8 @@ private:
         if (!audio::backendLibrariesLoaded()) {
             return false;
         }
+        // As quiet as the engine keeps FFmpeg: what went wrong is in the result.
+        av_log_set_level(AV_LOG_QUIET);
         AVFormatContext* raw = nullptr;
         if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
             return false;
@@ -305,6 +313,7 @@ private:
 
     PlayedPart part_;
     const std::atomic<bool>* cancel_;
+    const std::function<void()>& opened_;
     SongAnalysis result_;
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
     std::unique_ptr<AVCodecContext, CodecCloser> codec_;
@@ -329,7 +338,8 @@ private:
 }  // namespace
 
 SongAnalysis analyseSong(const std::string& path, const PlayedPart& part,
-                         const std::atomic<bool>* cancel) {
+                         const std::atomic<bool>* cancel,
+                         const std::function<void()>& opened) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         SongAnalysis refused;
@@ -339,7 +349,7 @@ SongAnalysis analyseSong(const std::string& path, const PlayedPart& part,
         }
         return refused;
     }
-    return SongReader(part, cancel).read(path);
+    return SongReader(part, cancel, opened).read(path);
 }
 
 }  // namespace ovax::check

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,9 +36,11 @@ struct SongAnalysis {
     std::optional<double> truePeakDbtp;
 };
 
-// Reads path on the calling thread (the caller guards against a path that blocks: see
-// show_check.h). cancel, when set, stops the reading soon; the result then says cancelled.
+// Reads path on the calling thread; opened runs once the file's open has returned (a file
+// on a dead share blocks in it: the caller can give it up, see show_check.cpp). cancel,
+// when set, stops the reading soon; the result then says cancelled.
 SongAnalysis analyseSong(const std::string& path, const PlayedPart& part,
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr,
+                         const std::function<void()>& opened = {});
 
 }  // namespace ovax::check
