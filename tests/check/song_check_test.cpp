@@ -191,28 +191,35 @@ TEST(ShowCheck, NamesDamagedSongsWithTheirPlace) {
     EXPECT_TRUE(everyRowPlays(results));
 }
 
-// One song, 5 s at about -40 LUFS then 5 s at -12 (a 997 Hz sine of amplitude 0.25 on both
-// channels): each row measures the part it plays and is judged by its points, fades and
-// volume.
+// Two songs of 5 s at about -40 LUFS and 5 s at -12 (a 997 Hz sine of amplitude 0.25 on
+// both channels), one rising, one falling: each row measures the part it plays (the gate of
+// the integrated loudness would hide a quiet part measured with a loud one, not the other
+// way round) and is judged by its points, fades and volume.
 TEST(ShowCheck, JudgesEachRowOnThePartThatPlays) {
     FixtureDir dir;
-    const std::string step = "if(lt(t\\,5)\\,0.01\\,0.25)*sin(2*PI*997*t)";
-    const std::string song =
-        dir.make("steps.wav", "aevalsrc=" + step + "|" + step + ":s=44100:d=10");
-    ASSERT_FALSE(song.empty());
+    auto steps = [&dir](const std::string& name, const char* first, const char* second) {
+        const std::string wave = std::string("if(lt(t\\,5)\\,") + first + "\\," + second +
+                                 ")*sin(2*PI*997*t)";
+        return dir.make(name, "aevalsrc=" + wave + "|" + wave + ":s=44100:d=10");
+    };
+    const std::string rising = steps("rising.wav", "0.01", "0.25");
+    const std::string falling = steps("falling.wav", "0.25", "0.01");
+    ASSERT_FALSE(rising.empty() || falling.empty());
+    const std::string& song = rising;
     const auto results = checkShow(
         {
-            rowFor(song, "00:10", "00:05"),           // 1: the loud part
-            rowFor(song, "00:10", "00:00", "00:04"),  // 2: the quiet part, too quiet
-            rowFor(song, "00:10", "00:05", "00:00", "50"),
+            rowFor(rising, "00:10", "00:05"),           // 1: the loud part, from its start
+            rowFor(rising, "00:10", "00:00", "00:05"),  // 2: the quiet part, to its end point
+            rowFor(rising, "00:10", "00:05", "00:00", "50"),
             rowFor(song, "00:10", "00:12"),           // 4: starts after the end
             rowFor(song, "00:10", "00:04", "00:03"),  // 5: ends before it starts
             rowFor(song, "00:10", "00:00", "00:15"),  // 6: ends after the song
             {"环节", song, "00:10", "00:06", "00:07", "800", "800", "100"},  // 7: fades too long
             rowFor(song, "03:10", "00:05"),           // 8: another length than stored
+            rowFor(falling, "00:10", "00:05"),          // 9: the quiet part, from its start
         },
         testOptions(dir));
-    ASSERT_EQ(results.size(), 8u);
+    ASSERT_EQ(results.size(), 9u);
     const RowResult& loud = results[0];
     ASSERT_TRUE(loud.lufs.has_value()) << problemsOf(loud);
     EXPECT_NEAR(*loud.lufs, -12.0, 0.3);
@@ -228,6 +235,8 @@ TEST(ShowCheck, JudgesEachRowOnThePartThatPlays) {
     EXPECT_TRUE(quiet.tooQuiet);
     EXPECT_EQ(quiet.suggestedVolume, 100);
     EXPECT_EQ(quiet.status, RowStatus::Warning);
+    ASSERT_TRUE(results[8].lufs.has_value());
+    EXPECT_NEAR(*results[8].lufs, *quiet.lufs, 0.5);
 
     ASSERT_TRUE(results[2].lufsAtVolume.has_value());
     EXPECT_NEAR(*results[2].lufsAtVolume, *loud.lufs - 6.02, 0.05);
