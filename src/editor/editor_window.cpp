@@ -62,6 +62,7 @@ EditorWindow::EditorWindow(const QString& dataFolder, audio::AudioChannel& impor
     resize(1024, 596);
     setWindowState(Qt::WindowMaximized);
     buildControls();
+    addShowCheck();
     dropTarget_ = new DropTarget(this);
     connect(dropTarget_, &DropTarget::itemsDropped, this, &EditorWindow::importDroppedItems,
             Qt::QueuedConnection);

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+#include "check/show_check.h"
 
 #include "storage/file_identity.h"
 
@@ -71,6 +74,8 @@ public slots:
     void deleteRow();
     void moveRowUp();
     void moveRowDown();
+    // The show check on the grid as it stands (editor_window_check.cpp).
+    void checkShow();
 
     // Asks, when the grid holds unsaved changes, whether to save them (save, discard,
     // cancel): false when the user cancelled or the save failed.
@@ -113,6 +118,8 @@ private:
     bool confirmOverwritingOthersChange(const QString& path);
     void showShortenedTexts(const QList<ShortenedText>& shortened);
     void markChanged();
+    void addShowCheck();
+    std::vector<check::CheckRow> rowsForCheck() const;
 
     QString dataFolder_;
     audio::AudioChannel& importChannel_;

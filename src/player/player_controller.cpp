@@ -12,6 +12,7 @@
 #include "player/player_keys.h"
 #include "player/player_panel.h"
 #include "player/prelisten.h"
+#include "player/show_check_action.h"
 #include "player/state_view.h"
 #include "ui/grid.h"
 #include "ui/picture_button.h"
@@ -43,6 +44,8 @@ PlayerController::PlayerController(PlayerPanel& panel,
     live_ = new LiveControl(*this, this);
     new OutputLoss(transport_, this);
     prelisten_ = new Prelisten(panel_, loader_, this);
+    auto* showCheck = new ShowCheckAction(panel_, loader_, transport_, this);
+    prelisten_->setMenuExtension([showCheck](QMenu* menu) { showCheck->addTo(menu); });
     new PlayerKeys(*live_, panel_, *prelisten_, this);
     connect(panel_.openButton(), &QAbstractButton::clicked, this, [this] {
         if (mayEndMusic(QStringLiteral("正在播放。打开另一个节目会停止播放，要停止吗？"),

@@ -141,6 +141,9 @@ QMenu* Prelisten::buildMenu(QWidget* parent) {
     auto* volumeAction = new QWidgetAction(menu);
     volumeAction->setDefaultWidget(volumeBox);
     menu->addAction(volumeAction);
+    if (extendMenu_) {
+        extendMenu_(menu);
+    }
     return menu;
 }
 

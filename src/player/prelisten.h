@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "audio/audio_channel.h"
 
@@ -41,6 +42,8 @@ public:
     void setVolume(int percent);  // 0..100, applied at once to a row that plays
     // The grid's right-click menu: start or stop, and the volume.
     QMenu* buildMenu(QWidget* parent);
+    // Adds items of others to the grid's menu as it is built (the show check's).
+    void setMenuExtension(std::function<void(QMenu*)> extend) { extendMenu_ = std::move(extend); }
 
 signals:
     // A status line for the host.
@@ -52,6 +55,7 @@ private:
     audio::AudioChannel channel_{audio::OutputRole::Prelisten};
     int row_ = 0;
     int volume_ = kDefaultVolume;
+    std::function<void(QMenu*)> extendMenu_;
 };
 
 }  // namespace ovax::player
