@@ -168,8 +168,9 @@ TEST_F(DeepCheck, JsonHasAnObjectPerRowWithItsKeys) {
     }
 }
 
-// The second check of an unchanged show reads no song again; a song written over (same size,
-// new time) is read again.
+// The second check of an unchanged show reads no song again: it is quick, and a song written
+// over behind the cache's back (same size, its time put back) still gives the old figures. A
+// song written over as usual (a new time) is read again.
 TEST_F(DeepCheck, ASecondCheckOfAnUnchangedShowTakesUnderASecond) {
     std::vector<std::string> songs;
     for (int i = 0; i < 8; ++i) {
@@ -184,6 +185,13 @@ TEST_F(DeepCheck, ASecondCheckOfAnUnchangedShowTakesUnderASecond) {
     EXPECT_EQ(second.out, first.out);
     EXPECT_LT(took, std::chrono::seconds(1));
 
+    const fs::path hidden = home_ / "song1.wav";
+    const auto time = fs::last_write_time(hidden);
+    song("song1.wav", 60, 0.05);
+    fs::last_write_time(hidden, time);
+    const Result cached = run({"check", "--deep", "show.ovx", "--json"});
+    EXPECT_EQ(cached.out, first.out);
+
     song("song0.wav", 60, 0.05);  // 20 dB quieter, same size
     const Result third = run({"check", "--deep", "show.ovx", "--json"});
     const QJsonArray before = QJsonDocument::fromJson(QByteArray::fromStdString(first.out)).array();
@@ -191,7 +199,7 @@ TEST_F(DeepCheck, ASecondCheckOfAnUnchangedShowTakesUnderASecond) {
     ASSERT_EQ(after.size(), 8);
     EXPECT_NEAR(after[0].toObject()["lufs"].toDouble(),
                 before[0].toObject()["lufs"].toDouble() - 20.0, 0.5);
-    EXPECT_EQ(after[1].toObject(), before[1].toObject());
+    EXPECT_EQ(after[2].toObject(), before[2].toObject());
 }
 
 }  // namespace
