@@ -27,6 +27,7 @@
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
 #include "ui/placement.h"
+#include "ui/readable_colour.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
 
@@ -109,7 +110,7 @@ QLabel* valueLabel(QWidget* parent, const char* name, int x, int y, int width) {
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(x, y, width, kLineHeight);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: #0a3fa8;"));
+    ui::showAsValue(label);
     return label;
 }
 

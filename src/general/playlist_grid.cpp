@@ -22,6 +22,7 @@
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
 #include "ui/grid.h"
+#include "ui/readable_colour.h"
 
 namespace ovax::general {
 namespace {
@@ -92,16 +93,19 @@ private:
 };
 
 // The number column is drawn like the header, as a fixed column of the grid; the colour is
-// the grid's, not the cells'.
+// the grid's, not the cells', and so is its text's: the button text of the palette, which
+// reads on the button colour where the file's text colour may not.
 class FixedColumnDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        QStyleOptionViewItem fixed(option);
         if (!index.data(Qt::BackgroundRole).isValid()) {
             painter->fillRect(option.rect, option.palette.color(QPalette::Button));
+            fixed.palette.setColor(QPalette::Text, option.palette.color(QPalette::ButtonText));
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, fixed, index);
     }
 };
 
@@ -140,6 +144,7 @@ PlaylistGrid::PlaylistGrid(QWidget* parent)
 
     settings_.defaultRowHeight = kRowHeight;
     settings_.defaultColumnWidth = kColumnWidth;
+    ui::keepSelectionReadable(this);
     designedPalette_ = palette();
     trackEdits();
 }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "ui/readable_colour.h"
 #include "ui/spin_edit.h"
 
 namespace ovax::player {
@@ -75,7 +76,7 @@ QLabel* InfoGroup::value(const char* name, const QString& text, int x, int y, in
     label->setGeometry(x, y, width, kLineHeight);
     label->setAlignment(alignment);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: #0a3fa8;"));
+    ui::showAsValue(label);
     return label;
 }
 

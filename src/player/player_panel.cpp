@@ -159,7 +159,8 @@ void PlayerPanel::markCurrentRowPlayed() {
 
 void PlayerPanel::clearColouring() {
     const int last = grid_->gridRowCount() - 1;
-    grid_->setCellBackground(1, 1, last, grid_->columnCount() - 1, ui::colourFromBgr(0xFFFFFF));
+    // The white of the classic desktop is the palette's cell background here, with its text.
+    grid_->setCellBackground(1, 1, last, grid_->columnCount() - 1, QColor());
     grid_->setCellBackground(1, kColumnNumber, last, kColumnNumber, grid_->fixedCellColour());
 }
 

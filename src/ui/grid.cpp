@@ -4,6 +4,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "ui/readable_colour.h"
+
 namespace ovax::ui {
 
 QColor colourFromBgr(unsigned bgr) {
@@ -23,6 +25,7 @@ Grid::Grid(int columns, QWidget* parent) : QTableWidget(0, columns, parent) {
     for (int c = 0; c < columns; ++c) {
         setHorizontalHeaderItem(c, new QTableWidgetItem());
     }
+    keepSelectionReadable(this);  // the current cell of the playing row
 }
 
 void Grid::setHeaderTexts(const QStringList& texts) {
@@ -64,7 +67,7 @@ QTableWidgetItem* Grid::itemAt(int row, int column, bool create) {
         it = new QTableWidgetItem();
         it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         if (column < fixedColumns_) {
-            it->setBackground(fixedCellColour());
+            paint(it, fixedCellColour());
             it->setTextAlignment(Qt::AlignCenter);
         }
         setItem(row - 1, column, it);
@@ -108,7 +111,7 @@ void Grid::setCellBackground(int row1, int column1, int row2, int column2, const
     for (int r = std::max(1, row1); r <= std::min(row2, rowCount()); ++r) {
         for (int c = std::max(0, column1); c <= std::min(column2, columnCount() - 1); ++c) {
             if (QTableWidgetItem* it = itemAt(r, c, true)) {
-                it->setBackground(colour);
+                paint(it, colour);
             }
         }
     }
@@ -121,6 +124,25 @@ QColor Grid::cellBackground(int row, int column) const {
         return palette().color(QPalette::Base);
     }
     return it->background().color();
+}
+
+QColor Grid::cellTextColour(int row, int column) const {
+    auto* self = const_cast<Grid*>(this);
+    const QTableWidgetItem* it = self->itemAt(row, column, false);
+    if (!it || it->foreground().style() == Qt::NoBrush) {
+        return palette().color(QPalette::Text);
+    }
+    return it->foreground().color();
+}
+
+void Grid::paint(QTableWidgetItem* item, const QColor& background) {
+    if (!background.isValid()) {
+        item->setBackground(QBrush());
+        item->setForeground(QBrush());
+        return;
+    }
+    item->setBackground(background);
+    item->setForeground(textColourOn(background));
 }
 
 bool Grid::viewportEvent(QEvent* event) {

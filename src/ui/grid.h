@@ -38,14 +38,18 @@ public:
 
     // Applies to every existing data cell in the rectangle (rows >= 1).
     void setCellAlignment(int row1, int column1, int row2, int column2, Qt::Alignment alignment);
+    // A cell given a background of its own gets the text colour that reads on it; an invalid
+    // colour gives the cells back the palette's background and text.
     void setCellBackground(int row1, int column1, int row2, int column2, const QColor& colour);
     QColor cellBackground(int row, int column) const;
+    QColor cellTextColour(int row, int column) const;
 
 protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
     QTableWidgetItem* itemAt(int row, int column, bool create);
+    static void paint(QTableWidgetItem* item, const QColor& background);
     int fixedColumns_ = 0;
 };
 
