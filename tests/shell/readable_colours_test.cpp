@@ -168,9 +168,20 @@ TEST_F(ReadableColoursTest, ThePlayerWindowsTextsReadInEveryPalette) {
         for (const auto& [what, at] : cells) {
             expectReadable(p.name, what, cell(at.x(), at.y()));
         }
+        // Cleared rows look like the rows never played, in whatever palette.
+        const Measure notPlayed = textContrast(cell(3, 3));
+        const Measure notPlayedNumber = textContrast(cell(3, 0));
         panel.clearColouring();
+        const Measure cleared = textContrast(cell(2, 3));
+        const Measure clearedNumber = textContrast(cell(2, 0));
         expectReadable(p.name, "cleared row", cell(2, 3));
-        expectReadable(p.name, "cleared number", cell(2, 0));
+        EXPECT_EQ(cleared.background.name(), notPlayed.background.name()) << p.name;
+        EXPECT_EQ(clearedNumber.background.name(), notPlayedNumber.background.name()) << p.name;
+        for (const int column : {0, 3}) {
+            EXPECT_EQ(grid->cellTextColour(2, column).name(),
+                      grid->cellTextColour(3, column).name())
+                << p.name << ", column " << column;
+        }
 
         for (QLabel* value : panel.info()->findChildren<QLabel*>()) {
             if (value->objectName().endsWith(QStringLiteral("标签"))) {
@@ -202,12 +213,20 @@ TEST_F(ReadableColoursTest, ValuesFollowAPaletteChangedWhileTheWindowIsOpen) {
 TEST_F(ReadableColoursTest, TheGeneralPlaylistsNumbersReadOnTheirColumn) {
     for (const NamedPalette& p : palettes()) {
         QApplication::setPalette(p.palette);
-        general::PlaylistGrid grid;
-        grid.resize(237, 385);
-        for (const int row : {1, 2}) {
-            grid.setCellText(row, 0, QString::number(row));
-            grid.setCellText(row, 2, QStringLiteral("婚礼进行曲"));
+        // As the general tab shows it: read from its file, with the file's own colours.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("播放列表.lst"));
+        {
+            general::PlaylistGrid written;
+            for (const int row : {1, 2}) {
+                written.setCellText(row, 0, QString::number(row));
+                written.setCellText(row, 2, QStringLiteral("婚礼进行曲"));
+            }
+            ASSERT_TRUE(written.save(file));
         }
+        general::PlaylistGrid grid;
+        ASSERT_TRUE(grid.load(file));
+        grid.resize(237, 385);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
         grid.setCurrentIndex(grid.model()->index(1, 2));
