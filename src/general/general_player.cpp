@@ -121,6 +121,7 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& pla
     : window_(window), host_(host), hooks_(std::move(hooks)) {
     grid_ = new PlaylistGrid(window);
     grid_->setGeometry(558, 85, 237, 385);
+    grid_->setAccessibleName(tr("播放列表"));
 
     modeLabel_ = new QLabel(texts::kModeLabel, window);
     modeLabel_->setObjectName(QStringLiteral("标签19"));
@@ -133,12 +134,20 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& pla
     modeBox_->setGeometry(589, 478, 75, 20);
     modeBox_->addItems(texts::kModes);
     modeBox_->setCurrentIndex(PlayOrder::kDefault);
+    modeLabel_->setBuddy(modeBox_);
+    modeBox_->setAccessibleName(tr("播放模式"));
 
     save_ = pictureButton(window, QStringLiteral("保存按钮"), QStringLiteral(":/general/save.svg"),
                           664);
     up_ = pictureButton(window, QStringLiteral("按钮1"), QStringLiteral(":/general/up.svg"), 687);
     down_ =
         pictureButton(window, QStringLiteral("按钮2"), QStringLiteral(":/general/down.svg"), 711);
+    save_->setToolTip(tr("保存播放列表"));
+    up_->setToolTip(tr("上移一行"));
+    down_->setToolTip(tr("下移一行"));
+    for (ui::PictureButton* button : {save_, up_, down_}) {
+        button->setAccessibleName(button->toolTip());
+    }
     clear_ = new QPushButton(texts::kClearList, window);
     clear_->setObjectName(QStringLiteral("清空列表按钮"));
     clear_->setGeometry(735, 476, 60, 24);

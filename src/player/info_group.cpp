@@ -34,6 +34,7 @@ InfoGroup::InfoGroup(QWidget* parent) : QGroupBox(QStringLiteral("播放信息")
     pass_ = value("已播放次数标签", QStringLiteral("0"), 108, lineY(2), 26, Qt::AlignCenter);
     caption(QStringLiteral("次，计"), 136, lineY(2), 38);
     loopCount_ = spin("循环次数编辑框", 176, lineY(2));
+    loopCount_->setAccessibleName(tr("循环次数"));
     caption(QStringLiteral("次"), 176 + kSpinWidth + 3, lineY(2), 16);
 
     // "起    点：" [start] "终    点：" [end]
@@ -51,15 +52,19 @@ InfoGroup::InfoGroup(QWidget* parent) : QGroupBox(QStringLiteral("播放信息")
     // "淡入时间：" [fade-in] "毫秒 淡出时间：" [fade-out] "毫秒"
     caption(QStringLiteral("淡入时间："), 10, lineY(5), 60);
     fadeIn_ = spin("淡入时间编辑框", 70, lineY(5));
+    fadeIn_->setAccessibleName(tr("淡入时间（毫秒）"));
     caption(QStringLiteral("毫秒 淡出时间："), 124, lineY(5), 90);
     fadeOut_ = spin("淡出时间编辑框", 214, lineY(5));
+    fadeOut_->setAccessibleName(tr("淡出时间（毫秒）"));
     caption(QStringLiteral("毫秒"), 214 + kSpinWidth + 2, lineY(5), 28);
 
     // "歌曲音量：" [song volume] "%    主持音量：" [host volume] "%"
     caption(QStringLiteral("歌曲音量："), 10, lineY(6), 60);
     songVolume_ = spin("歌曲音量编辑框", 70, lineY(6));
+    songVolume_->setAccessibleName(tr("歌曲音量（%）"));
     caption(QStringLiteral("%    主持音量："), 124, lineY(6), 90);
     hostVolume_ = spin("主持音量编辑框", 214, lineY(6));
+    hostVolume_->setAccessibleName(tr("主持音量（%）"));
     caption(QStringLiteral("%"), 214 + kSpinWidth + 2, lineY(6), 16);
 }
 

@@ -44,24 +44,31 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     grid_->setFixedColumns(1);
     grid_->setEnabled(false);
     grid_->setTabKeyNavigation(false);  // Tab leaves the grid for the buttons; rows: Up, Down
+    grid_->setAccessibleName(tr("节目单"));
 
     spectrumGroup_ = new QGroupBox(QStringLiteral("音乐频谱"), page_);
     spectrumGroup_->setObjectName(QStringLiteral("分组框2"));
     spectrumBox_ = new audio::SpectrumView(spectrumGroup_);
     spectrumBox_->setObjectName(QStringLiteral("图片框3"));
+    spectrumBox_->setAccessibleName(spectrumGroup_->title());
     blankSpectrum();
 
     info_ = new InfoGroup(page_);
 
     enterEditor_ = pictureButton("进入编辑器按钮", 497, {QStringLiteral("editor.svg")});
     enterEditor_->setToolTip(QStringLiteral("进入编辑器"));
+    enterEditor_->setAccessibleName(enterEditor_->toolTip());
     open_ = pictureButton("打开ovx文件按钮", 557, {QStringLiteral("open.svg")});
     open_->setToolTip(QStringLiteral("打开ovx文件"));
+    open_->setAccessibleName(open_->toolTip());
     playPause_ = pictureButton("播放暂停按钮", 617,
                                {QStringLiteral("play.svg"), QStringLiteral("pause.svg")});
     stop_ = pictureButton("停止按钮", 677, {QStringLiteral("stop.svg")});
     hostMode_ = pictureButton("主持模式按钮", 737,
                               {QStringLiteral("host-off.svg"), QStringLiteral("host-on.svg")});
+    stop_->setAccessibleName(tr("停止"));
+    showPlayFace(PlayFace::Play);
+    showHostFace(HostFace::Off);
     playPause_->setEnabled(false);
     stop_->setEnabled(false);
     hostMode_->setEnabled(false);
@@ -70,12 +77,14 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     clearFormat_->setObjectName(QStringLiteral("清除格式按钮"));
     clearFormat_->setEnabled(false);
     clearFormat_->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys where they were
+    clearFormat_->setAccessibleDescription(tr("清除播放背景色"));
 
     progressCaption_ = new QLabel(QStringLiteral("播放进度"), page_);
     progressCaption_->setObjectName(QStringLiteral("标签2"));
     progress_ = new ui::SeekSlider(page_);
     progress_->setObjectName(QStringLiteral("播放进度条"));
     progress_->setRange(0, 0);
+    progress_->setAccessibleName(progressCaption_->text());
 
     loopTimer_ = makeTimer("循环播放时钟", this);
     progressTimer_ = makeTimer("更新播放进度条时钟", this);
@@ -118,6 +127,16 @@ ui::PictureButton* PlayerPanel::pictureButton(const char* name, int x, const QSt
         button->addFace(QIcon(QStringLiteral(":/player/") + face));
     }
     return button;
+}
+
+void PlayerPanel::showPlayFace(PlayFace face) {
+    playPause_->setFace(static_cast<int>(face));
+    playPause_->setAccessibleName(face == PlayFace::Play ? tr("播放") : tr("暂停"));
+}
+
+void PlayerPanel::showHostFace(HostFace face) {
+    hostMode_->setFace(static_cast<int>(face));
+    hostMode_->setAccessibleName(face == HostFace::Off ? tr("主持模式") : tr("退出主持模式"));
 }
 
 void PlayerPanel::blankSpectrum() {

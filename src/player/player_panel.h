@@ -62,6 +62,10 @@ public:
     QTimer* progressTimer() const { return progressTimer_; }  // 更新播放进度条时钟
     QTimer* spectrumTimer() const { return spectrumTimer_; }  // 频谱时钟
 
+    // The face shown, with the name a screen reader gives the button: what a click does now.
+    void showPlayFace(PlayFace face);
+    void showHostFace(HostFace face);
+
     // Paints 图片框3 black, erasing the last spectrum frame.
     void blankSpectrum();
 

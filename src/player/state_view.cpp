@@ -63,10 +63,10 @@ void render(const PlayerState& state, PlayerPanel& panel, Field field) {
             return;
         }
         case Field::PlayFace:
-            panel.playPauseButton()->setFace(static_cast<int>(state.playFace()));
+            panel.showPlayFace(state.playFace());
             return;
         case Field::HostFace:
-            panel.hostModeButton()->setFace(static_cast<int>(state.hostFace()));
+            panel.showHostFace(state.hostFace());
             return;
         case Field::CanPlayPause: panel.playPauseButton()->setEnabled(state.canPlayPause()); return;
         case Field::CanStop: panel.stopButton()->setEnabled(state.canStop()); return;

@@ -101,6 +101,7 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     tabBar_->addTab(texts::kTabGeneral);
     tabBar_->setCurrentIndex(0);
     connect(tabBar_, &QTabBar::currentChanged, this, &MainWindow::SwitchTab);
+    tabBar_->setAccessibleName(tr("播放器"));
 
     statusBar_ = new QStatusBar(canvas_);
     statusBar_->setObjectName(QStringLiteral("状态条1"));
@@ -131,6 +132,16 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
         button->setMouseTracking(true);
         button->installEventFilter(this);
     }
+    // What the two tooltips say, for screen readers also before any mouse move.
+    panel_->stopButton()->setAccessibleDescription(texts::kStopTip.trimmed());
+    const auto describeHostMode = [this] {
+        panel_->hostModeButton()->setAccessibleDescription(
+            (texts::kHostTipBefore + player_->state().text(player::PlayerState::Field::HostVolume) +
+             texts::kHostTipAfter)
+                .trimmed());
+    };
+    describeHostMode();
+    connect(panel_->info()->hostVolumeEdit(), &ui::SpinEdit::textChanged, this, describeHostMode);
 
     // F1, as everywhere on the desktop: the manual.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
@@ -169,6 +180,8 @@ void MainWindow::buildBanners() {
     linkBox_->setToolTip(helpPagePath());
     linkBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     linkBox_->setOpenExternalLinks(false);
+    // Reached with Tab and opened with Enter, like any link.
+    linkBox_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(linkBox_, &QLabel::linkActivated, this, [this] { openHelp(); });
 
     bottomBanner_ = new QLabel(canvas_);

@@ -30,6 +30,10 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     seekSlider_->setObjectName(QStringLiteral("mediaSeek"));
     positionLabel_->setObjectName(QStringLiteral("mediaPosition"));
     volumeSlider_->setObjectName(QStringLiteral("mediaVolume"));
+    stopButton_->setAccessibleName(tr("停止"));
+    seekSlider_->setAccessibleName(tr("播放进度"));
+    positionLabel_->setAccessibleDescription(tr("播放位置"));
+    volumeSlider_->setAccessibleName(tr("音量"));
 
     stopButton_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     setPlaying(false);
@@ -62,6 +66,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
 void MediaTransportBar::setPlaying(bool playing) {
     playPauseButton_->setIcon(
         style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playPauseButton_->setAccessibleName(playing ? tr("暂停") : tr("播放"));
 }
 
 void MediaTransportBar::setDuration(qint64 ms) {
