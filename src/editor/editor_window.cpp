@@ -128,10 +128,16 @@ void EditorWindow::buildControls() {
     };
     upButton_ = makeArrow("up按钮", QStyle::SP_ArrowUp, &EditorWindow::moveRowUp);
     downButton_ = makeArrow("down按钮", QStyle::SP_ArrowDown, &EditorWindow::moveRowDown);
+    upButton_->setToolTip(tr("上移一行"));
+    downButton_->setToolTip(tr("下移一行"));
+    for (QToolButton* arrow : {upButton_, downButton_}) {
+        arrow->setAccessibleName(arrow->toolTip());
+    }
 
     grid_ = new EditorGrid(this);
     grid_->setObjectName(QStringLiteral("高级表格1"));
     grid_->setEnabled(false);
+    grid_->setAccessibleName(tr("节目单"));
     connect(grid_, &EditorGrid::rowEditorRequested, this, [this](int row) {
         if (rowEditorOpener_ && !importing_) {
             rowEditorOpener_(*this, row);

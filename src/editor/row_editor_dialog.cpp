@@ -174,12 +174,14 @@ void RowEditorDialog::buildControls() {
     caption(this, QStringLiteral("当前环节： 第"), kLeftCaption, lineY(0), 80);
     rowNumber_ = valueLabel(this, "序号标签", 88, lineY(0), 28);
     rowNumber_->setAlignment(Qt::AlignCenter);
-    caption(this, QStringLiteral("环节，名称:"), 118, lineY(0), 70);
+    QLabel* segmentCaption = caption(this, QStringLiteral("环节，名称:"), 118, lineY(0), 70);
     segment_ = new QComboBox(this);
     segment_->setObjectName(QStringLiteral("环节名称组合框"));
     segment_->setEditable(true);  // a row may name a segment the catalogue does not hold
     segment_->setInsertPolicy(QComboBox::NoInsert);
     segment_->setGeometry(188, lineY(0), kWidth - 8 - 188, kLineHeight);
+    segmentCaption->setBuddy(segment_);  // a drop-down list is named by its label's relation
+    segment_->setAccessibleName(tr("环节名称"));
 
     caption(this, QStringLiteral("当前歌曲："), kLeftCaption, lineY(1), kCaptionWidth);
     song_ = valueLabel(this, "歌曲标签", kLeftField, lineY(1), 241);
@@ -191,40 +193,52 @@ void RowEditorDialog::buildControls() {
     chooseButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     chooseButton_->setGeometry(kLeftField + 241 + 6, lineY(1) - 1, 24, 24);
     chooseButton_->setToolTip(texts::kChooseFileTip);
+    chooseButton_->setAccessibleName(tr("选择音频文件"));
+    chooseButton_->setAccessibleDescription(texts::kChooseFileTip);
     connect(chooseButton_, &QToolButton::clicked, this, &RowEditorDialog::chooseFile);
 
     caption(this, QStringLiteral("播放提示："), kLeftCaption, lineY(2), kCaptionWidth);
     cue_ = lineEdit(this, "播放提示编辑框", kLeftField, lineY(2), kWidth - 8 - kLeftField);
+    cue_->setAccessibleName(tr("播放提示"));
 
     caption(this, QStringLiteral("播放次数："), kLeftCaption, lineY(3), kCaptionWidth);
     loops_ = spinEdit(this, "播放次数编辑框", kLeftField, lineY(3));
+    loops_->setAccessibleName(tr("播放次数"));
     caption(this, QStringLiteral("总 长 度："), kRightCaption, lineY(3), kCaptionWidth);
     duration_ = valueLabel(this, "时长标签", kRightField, lineY(3), kFieldWidth);
 
     caption(this, QStringLiteral("起    点："), kLeftCaption, lineY(4), kCaptionWidth);
     start_ = lineEdit(this, "起点编辑框", kLeftField, lineY(4), kPointWidth);
+    start_->setAccessibleName(tr("起点"));
     takeStartButton_ =
         pushButton(this, "按钮4", QStringLiteral("~"),
                    QRect(kLeftField + kPointWidth + 2, lineY(4), kPointButtonWidth, kLineHeight));
     caption(this, QStringLiteral("终    点："), kRightCaption, lineY(4), kCaptionWidth);
     end_ = lineEdit(this, "终点编辑框", kRightField, lineY(4), kPointWidth);
+    end_->setAccessibleName(tr("终点"));
     takeEndButton_ =
         pushButton(this, "按钮5", QStringLiteral("~"),
                    QRect(kRightField + kPointWidth + 2, lineY(4), kPointButtonWidth, kLineHeight));
     takeStartButton_->setToolTip(texts::kTakeStartTip);
     takeEndButton_->setToolTip(texts::kTakeEndTip);
+    takeStartButton_->setAccessibleName(tr("取当前位置为起点"));
+    takeEndButton_->setAccessibleName(tr("取当前位置为终点"));
     connect(takeStartButton_, &QPushButton::clicked, this, &RowEditorDialog::takeStartPoint);
     connect(takeEndButton_, &QPushButton::clicked, this, &RowEditorDialog::takeEndPoint);
 
     caption(this, QStringLiteral("淡入时间："), kLeftCaption, lineY(5), kCaptionWidth);
     fadeIn_ = spinEdit(this, "淡入时间编辑框", kLeftField, lineY(5));
+    fadeIn_->setAccessibleName(tr("淡入时间（毫秒）"));
     caption(this, QStringLiteral("淡出时间："), kRightCaption, lineY(5), kCaptionWidth);
     fadeOut_ = spinEdit(this, "淡出时间编辑框", kRightField, lineY(5));
+    fadeOut_->setAccessibleName(tr("淡出时间（毫秒）"));
 
     caption(this, QStringLiteral("歌曲音量："), kLeftCaption, lineY(6), kCaptionWidth);
     songVolume_ = spinEdit(this, "歌曲音量编辑框", kLeftField, lineY(6));
+    songVolume_->setAccessibleName(tr("歌曲音量（%）"));
     caption(this, QStringLiteral("主持音量："), kRightCaption, lineY(6), kCaptionWidth);
     hostVolume_ = spinEdit(this, "主持音量编辑框", kRightField, lineY(6));
+    hostVolume_->setAccessibleName(tr("主持音量（%）"));
 
     for (ui::SpinEdit* fade : {fadeIn_, fadeOut_}) {
         connect(fade, &ui::SpinEdit::spinPressed, this, [fade](int direction) {

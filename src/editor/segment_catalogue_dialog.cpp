@@ -14,8 +14,8 @@
 #include "editor/editor_message.h"
 #include "editor/editor_texts.h"
 #include "storage/file_aside.h"
-#include "storage/show_document.h"
 #include "storage/file_identity.h"
+#include "storage/show_document.h"
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
@@ -45,6 +45,8 @@ SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidge
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("编辑框1"));
     entry_->setGeometry(12, 34, 103, 24);
+    entry_->setAccessibleName(tr("新环节"));
+    entry_->setAccessibleDescription(hint->text());
     addButton_ = new QPushButton(texts::kCatalogueAdd, this);
     addButton_->setObjectName(QStringLiteral("按钮1"));
     addButton_->setGeometry(124, 33, 40, 25);
@@ -56,6 +58,7 @@ SegmentCatalogueDialog::SegmentCatalogueDialog(const QString& dataFolder, QWidge
     list_->setObjectName(QStringLiteral("环节列表框"));
     list_->setGeometry(12, 90, 152, 184);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setAccessibleName(heading->text());
     list_->viewport()->installEventFilter(this);
     confirmButton_ = new QPushButton(texts::kCatalogueConfirm, this);
     confirmButton_->setObjectName(QStringLiteral("按钮2"));

@@ -1,5 +1,6 @@
 // The row editor dialog: copy-in, the preview and its volume, the spinners, taking points,
 // choosing another file, the three ways out, and its opening from the editor grid.
+#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -24,8 +24,10 @@
 #include "editor/enter_editor.h"
 #include "editor/row_editor_dialog.h"
 #include "editor/row_preview.h"
+#include "editor/segment_catalogue_dialog.h"
 #include "general/media_player_host.h"
 #include "storage/table_engine.h"
+#include "ui/accessible_controls.h"
 #include "ui/spin_edit.h"
 
 namespace ovax::editor::testing {
@@ -385,7 +387,13 @@ TEST_F(RowEditorTest, ChoosingAFile) {
     prompts_.queueFile(other());
     clickIn("按钮3");
     QStringList expected = edited.mid(0, 3);
-    expected << other() << "00:03" << "1" << "00:00" << "00:00" << "500" << "500" << "30"
+    expected << other() << "00:03"
+             << "1"
+             << "00:00"
+             << "00:00"
+             << "500"
+             << "500"
+             << "30"
              << "100";
     EXPECT_EQ(controlTexts(), expected);
     EXPECT_EQ(host_.url(), other());
@@ -550,6 +558,51 @@ TEST_F(RowEditorTest, DoubleClickOnADurationCellOpensTheRowEditor) {
     EXPECT_EQ(positionTaken, "00:00");
     EXPECT_EQ(rowStart, "00:00");
     EXPECT_EQ(host_.window(), nullptr);
+}
+
+// What a screen reader hears of the editor, the row editor and the catalogue dialog: every
+// control has a name of its own, from its caption or its tooltip, not a button's "~" or "6".
+TEST_F(RowEditorTest, EveryControlOfTheEditorAndItsDialogsHasANameOfItsOwn) {
+    using ovax::testing::accessibleText;
+    using ovax::testing::unnamedControls;
+    const auto names = [](QWidget* window,
+                          std::initializer_list<std::pair<const char*, const char*>> expected) {
+        for (const auto& [objectName, name] : expected) {
+            QWidget* w = window->findChild<QWidget*>(QString::fromUtf8(objectName));
+            ASSERT_NE(w, nullptr) << objectName;
+            EXPECT_EQ(accessibleText(w, QAccessible::Name).toStdString(), name) << objectName;
+        }
+    };
+    openShowOfThreeRows();
+    EXPECT_EQ(unnamedControls(window_.get()).join('\n').toStdString(), "");
+    names(window_.get(),
+          {{"up按钮", "上移一行"}, {"down按钮", "下移一行"}, {"高级表格1", "节目单"}});
+
+    RowEditorDialog& d = openDialog(1);
+    EXPECT_EQ(unnamedControls(&d).join('\n').toStdString(), "");
+    names(&d, {{"按钮3", "选择音频文件"},
+               {"播放提示编辑框", "播放提示"},
+               {"播放次数编辑框", "播放次数"},
+               {"起点编辑框", "起点"},
+               {"终点编辑框", "终点"},
+               {"按钮4", "取当前位置为起点"},
+               {"按钮5", "取当前位置为终点"},
+               {"淡入时间编辑框", "淡入时间（毫秒）"},
+               {"淡出时间编辑框", "淡出时间（毫秒）"},
+               {"歌曲音量编辑框", "歌曲音量（%）"},
+               {"主持音量编辑框", "主持音量（%）"}});
+    QStringList labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(d.findChild<QWidget*>("环节名称组合框"))
+             ->relations(QAccessible::Label)) {
+        labels << label->text(QAccessible::Name);
+    }
+    EXPECT_EQ(labels, QStringList{QStringLiteral("环节，名称:")});
+    dialog_.reset();
+
+    SegmentCatalogueDialog catalogue(dataFolder());
+    EXPECT_EQ(unnamedControls(&catalogue).join('\n').toStdString(), "");
+    names(&catalogue, {{"编辑框1", "新环节"}, {"环节列表框", "环节列表"}});
 }
 
 }  // namespace
