@@ -16,6 +16,7 @@ PACKAGES=(
   ffmpeg
   fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth x11-apps x11-utils xdotool openbox
+  qt6-gtk-platformtheme
   pulseaudio pulseaudio-utils mpv
   dbus dbus-bin dbus-daemon dbus-session-bus-common libglib2.0-bin
   shared-mime-info desktop-file-utils
