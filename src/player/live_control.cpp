@@ -1,8 +1,8 @@
 #include "player/live_control.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSlider>
-#include <QStyle>
 #include <algorithm>
 #include <cstdint>
 
@@ -260,11 +260,37 @@ void LiveControl::refresh() {
     }
 }
 
+namespace {
+
+// The play or pause sign of the live row, in the colour of the number beside it, so that it
+// reads on the played row's yellow as on any palette's cells.
+QIcon liveSign(LiveStatus status, const QColor& colour, qreal pixelRatio) {
+    constexpr int kSide = 16;
+    QPixmap pixmap(QSize(kSide, kSide) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    if (status == LiveStatus::Playing) {
+        painter.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+    } else {
+        painter.drawRect(QRectF(4, 3, 3, 10));
+        painter.drawRect(QRectF(9, 3, 3, 10));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
 void LiveControl::markRow(int number, LiveStatus status) {
-    if (number == markedRow_ && status == markedStatus_) {
+    ui::Grid& grid = *player_.panel().grid();
+    const QColor sign =
+        number >= 1 && number <= rowCount() ? grid.cellTextColour(number, kColumnNumber) : QColor();
+    if (number == markedRow_ && status == markedStatus_ && sign == markedSign_) {
         return;
     }
-    ui::Grid& grid = *player_.panel().grid();
     const auto mark = [&grid](int row, bool on, const QIcon& icon) {
         for (int column = kColumnNumber; column <= kColumnSong; ++column) {
             QTableWidgetItem* item = grid.item(row - 1, column);
@@ -284,11 +310,9 @@ void LiveControl::markRow(int number, LiveStatus status) {
     }
     markedRow_ = number;
     markedStatus_ = status;
+    markedSign_ = sign;
     if (number >= 1 && number <= rowCount()) {
-        const QStyle* style = grid.style();
-        mark(number, true,
-             style->standardIcon(status == LiveStatus::Playing ? QStyle::SP_MediaPlay
-                                                               : QStyle::SP_MediaPause));
+        mark(number, true, liveSign(status, sign, grid.devicePixelRatioF()));
     }
 }
 

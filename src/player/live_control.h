@@ -5,6 +5,7 @@
 // every kWatchMs, marks the row that is playing now in the grid and tells listeners when
 // the state, the row or what the row shows has changed.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -102,6 +103,7 @@ private:
     Snapshot last_;
     int markedRow_ = 0;
     LiveStatus markedStatus_ = LiveStatus::Stopped;
+    QColor markedSign_;  // drawn in the colour of the row number's text
 };
 
 }  // namespace ovax::player

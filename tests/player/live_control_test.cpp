@@ -20,6 +20,7 @@
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/qt_print.h"
+#include "ui/readable_colour.h"
 #include "ui/spin_edit.h"
 
 namespace ovax::player {
@@ -174,7 +175,7 @@ TEST_F(LiveControlTest, WheelStepsOnlyAFocusedSpinEdit) {
         const QPointF at(volume->width() / 2.0, volume->height() / 2.0);
         QWheelEvent wheel(at, volume->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&wheel);  // as the window system gives it
+        QSpontaneKeyEvent::setSpontaneous(&wheel);         // as the window system gives it
         QApplication::instance()->notify(volume, &wheel);  // sendEvent would clear that
     };
 
@@ -216,6 +217,39 @@ TEST_F(LiveControlTest, RowPlayingNowIsMarkedWithoutChangingItsText) {
     live().refresh();
     EXPECT_FALSE(bold(2));
     EXPECT_TRUE(grid.item(1, kColumnNumber)->icon().isNull());
+}
+
+TEST_F(LiveControlTest, TheLiveSignReadsOnItsRowPlayedOrClearedInADarkPalette) {
+    // The sign's strongest opaque colour against the number cell's background.
+    const auto signContrast = [this](int row) {
+        ui::Grid& grid = *panel_->grid();
+        const QImage sign =
+            grid.item(row - 1, kColumnNumber)->icon().pixmap(QSize(16, 16)).toImage();
+        double best = 1;
+        for (int y = 0; y < sign.height(); ++y) {
+            for (int x = 0; x < sign.width(); ++x) {
+                const QColor c = sign.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    best = std::max(best, ui::contrastRatio(c, grid.cellBackground(row, 0)));
+                }
+            }
+        }
+        return best;
+    };
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x32, 0x32, 0x32), QColor(0x32, 0x32, 0x32));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    }
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    QApplication::setPalette(dark);
+    doubleClickRow(2);
+    live().refresh();
+    EXPECT_GE(signContrast(2), 3.0) << "on the played row's yellow";
+    panel_->clearColouring();
+    live().refresh();
+    EXPECT_GE(signContrast(2), 3.0) << "on the palette's number column";
+    QApplication::setPalette(before);
 }
 
 }  // namespace
