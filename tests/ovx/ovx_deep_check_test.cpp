@@ -15,6 +15,8 @@
 
 #include "storage/table_engine.h"
 
+#include "ovx/ovx_run.h"
+
 #ifndef OVX_PROGRAM
 #error "OVX_PROGRAM must name the ovx program"
 #endif
@@ -23,18 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ovax::testing::OvxResult;
+using ovax::testing::slurp;
 
 class DeepCheck : public ::testing::Test {
 protected:
@@ -46,17 +38,8 @@ protected:
     ~DeepCheck() override { fs::remove_all(home_); }
 
     Result run(const std::vector<std::string>& args) const {
-        std::string command = "cd '" + home_.string() + "' && env HOME='" + home_.string() +
-                              "' XDG_CONFIG_HOME='" + (home_ / ".config").string() +
-                              "' XDG_CACHE_HOME='" + (home_ / ".cache").string() + "' '" +
-                              OVX_PROGRAM + "'";
-        for (const std::string& arg : args) {
-            command += " '" + arg + "'";
-        }
-        command += " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(home_ / "out.txt"),
-                slurp(home_ / "err.txt")};
+        return ovax::testing::runOvx(home_, OVX_PROGRAM, args,
+                                     "XDG_CACHE_HOME='" + (home_ / ".cache").string() + "'");
     }
 
     // A sine song of seconds at amplitude, as 16-bit stereo WAV.

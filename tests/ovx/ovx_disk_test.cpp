@@ -24,6 +24,8 @@
 #include "storage/file_identity.h"
 #include "storage/player_hold.h"
 
+#include "ovx/ovx_run.h"
+
 #ifndef OVX_PROGRAM
 #error "OVX_PROGRAM must name the ovx program"
 #endif
@@ -32,18 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ovax::testing::OvxResult;
+using ovax::testing::slurp;
 
 // The ovx that the cases run: the built one, or, for the ordinary user of the permission
 // cases, a copy in a folder of the temp folder that any user may read, since the build
@@ -184,22 +176,13 @@ protected:
     // under, a command line that runs it (strace ...).
     Result run(const std::vector<std::string>& args, bool asUser = false,
                const std::string& under = {}) const {
-        std::string command = "cd '" + home_.string() + "' && ";
+        std::string prefix;
         if (asUser && ::geteuid() == 0) {
-            command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+            prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         }
-        command += under;
-        command += "env HOME='" + home_.string() + "' XDG_CONFIG_HOME='" +
-                   (home_ / ".config").string() + "' XDG_RUNTIME_DIR='" + home_.string() +
-                   "' ASAN_OPTIONS=detect_leaks=0 '" + ovxProgram() + "'";
-        for (const std::string& arg : args) {
-            command += " '" + arg + "'";
-        }
-        command += " >'" + (home_ / "out.txt").string() + "' 2>'" + (home_ / "err.txt").string() +
-                   "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(home_ / "out.txt"),
-                slurp(home_ / "err.txt")};
+        return ovax::testing::runOvx(
+            home_, ovxProgram(), args,
+            "XDG_RUNTIME_DIR='" + home_.string() + "' ASAN_OPTIONS=detect_leaks=0", prefix + under);
     }
 
     fs::path file(const std::string& name, const std::string& bytes = "x") const {

@@ -14,6 +14,8 @@
 
 #include "common/blocking_file.h"
 
+#include "ovx/ovx_run.h"
+
 #ifndef OVX_PROGRAM
 #error "OVX_PROGRAM must name the ovx program"
 #endif
@@ -22,18 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ovax::testing::OvxResult;
+using ovax::testing::slurp;
 
 class Ovx : public ::testing::Test {
 protected:
@@ -47,16 +39,7 @@ protected:
     // Runs ovx in the home folder with the given arguments (single-quoted for the shell),
     // with env (NAME=value ...) added to its environment.
     Result run(const std::vector<std::string>& args, const std::string& env = "") const {
-        std::string command = "cd '" + home_.string() + "' && env " + env + " HOME='" +
-                              home_.string() + "' XDG_CONFIG_HOME='" +
-                              (home_ / ".config").string() + "' '" + OVX_PROGRAM + "'";
-        for (const std::string& arg : args) {
-            command += " '" + arg + "'";
-        }
-        command += " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(home_ / "out.txt"),
-                slurp(home_ / "err.txt")};
+        return ovax::testing::runOvx(home_, OVX_PROGRAM, args, env);
     }
 
     fs::path home_;
