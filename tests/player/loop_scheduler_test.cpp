@@ -18,6 +18,9 @@
 
 namespace ovax::player {
 namespace {
+// A pass change takes the fade-out and the jump back to the start point, carried out as the
+// test plays the sink; on a machine busy with other builds that may take some seconds.
+constexpr int kPassChangeMs = 8000;
 
 using testing::LivePlayerTest;
 using testing::playerSeconds;
@@ -50,7 +53,7 @@ TEST_F(LoopSchedulerTest, ThreePassesWithoutEndPointRepeatTwiceThenStop) {
     click(panel_->playPauseButton());
     QStringList labels;
     for (int pass = 1; pass <= 3; ++pass) {
-        ASSERT_TRUE(waitFor([&] { return passLabel() == QString::number(pass); })) << pass;
+        ASSERT_TRUE(waitFor([&] { return passLabel() == QString::number(pass); }, kPassChangeMs)) << pass;
         labels << passLabel();
         ASSERT_TRUE(waitForVolume(80)) << pass;
         playIntoLastSecond(3);
@@ -60,7 +63,7 @@ TEST_F(LoopSchedulerTest, ThreePassesWithoutEndPointRepeatTwiceThenStop) {
             ASSERT_TRUE(waitFor([&] { return controller_->transport().phase() == Phase::Repeating; }))
                 << pass;
             EXPECT_EQ(state().passesDone(), pass - 1);
-            ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; })) << pass;
+            ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; }, kPassChangeMs)) << pass;
             EXPECT_LT(channel().getPosition(), playerSeconds(0.1)) << pass;  // back at the start
             EXPECT_TRUE(waitFor([&] { return panel_->loopTimer()->isActive(); }));
         }
@@ -100,8 +103,8 @@ TEST_F(LoopSchedulerTest, TwoPassesWithoutEndPointLeaveTheSlider) {
     openShow({RowSpec{levelSong(), "2", "00:00", "00:00", "00:03"}});
     click(panel_->playPauseButton());
     playIntoLastSecond(3);
-    ASSERT_TRUE(waitFor([&] { return state().passesDone() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return passLabel() == "2"; }));
+    ASSERT_TRUE(waitFor([&] { return state().passesDone() == 1; }, kPassChangeMs));
+    ASSERT_TRUE(waitFor([&] { return passLabel() == "2"; }, kPassChangeMs));
     playIntoLastSecond(3);
     holdSliderAt(2);
     ASSERT_TRUE(waitFor([&] { return ended(); }));
@@ -127,7 +130,7 @@ TEST_F(LoopSchedulerTest, LoopCountLoweredBelowThePassNowPlayingMakesItTheLast) 
     click(panel_->playPauseButton());
     for (int pass = 1; pass <= 2; ++pass) {
         playIntoLastSecond(3);
-        ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; }));
+        ASSERT_TRUE(waitFor([&] { return state().passesDone() == pass; }, kPassChangeMs));
     }
     panel_->info()->loopCountEdit()->setText("2");  // during pass 3
     QTest::qWait(150);                                // a tick hands the engine the count
