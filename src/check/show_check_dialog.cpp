@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "check/check_report.h"
 #include "ui/prompts.h"
@@ -114,17 +115,46 @@ void ShowCheckDialog::start() {
     worker_ = std::thread([this] {
         std::vector<RowResult> results =
             checkShow(rows_, options_, &cancel_, [this](int done, int total, const RowResult& row) {
-                QMetaObject::invokeMethod(
-                    this, [this, done, total, row] { rowDone(done, total, row); },
-                    Qt::QueuedConnection);
+                Handed handed;
+                handed.done = done;
+                handed.total = total;
+                handed.row = row;
+                hand(std::move(handed));
             });
-        const bool cancelled = cancel_.load();
-        QMetaObject::invokeMethod(
-            this, [this, results = std::move(results), cancelled]() mutable {
-                allDone(std::move(results), cancelled);
-            },
-            Qt::QueuedConnection);
+        Handed last;
+        last.last = true;
+        last.results = std::move(results);
+        last.cancelled = cancel_.load();
+        hand(std::move(last));
     });
+}
+
+void ShowCheckDialog::hand(Handed handed) {
+    bool ask = false;
+    {
+        std::lock_guard lock(handedMutex_);
+        handed_.push_back(std::move(handed));
+        ask = !std::exchange(drainAsked_, true);
+    }
+    if (ask) {
+        QMetaObject::invokeMethod(this, "drainHanded", Qt::QueuedConnection);
+    }
+}
+
+void ShowCheckDialog::drainHanded() {
+    std::deque<Handed> now;
+    {
+        std::lock_guard lock(handedMutex_);
+        now.swap(handed_);
+        drainAsked_ = false;
+    }
+    for (Handed& handed : now) {
+        if (handed.last) {
+            allDone(std::move(handed.results), handed.cancelled);
+        } else {
+            rowDone(handed.done, handed.total, handed.row);
+        }
+    }
 }
 
 void ShowCheckDialog::cancel() {

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,22 @@ protected:
     void reject() override;
 
 private:
+    // What the check's threads tell the window, handed over under handedMutex_ (so the
+    // hand-over is ours to see, not only Qt's) and taken by drainHanded on the UI thread.
+    struct Handed {
+        bool last = false;  // the whole check: results, cancelled
+        int done = 0;
+        int total = 0;
+        RowResult row;
+        std::vector<RowResult> results;
+        bool cancelled = false;
+    };
+    void hand(Handed handed);
+    Q_INVOKABLE void drainHanded();
+    std::mutex handedMutex_;
+    std::deque<Handed> handed_;
+    bool drainAsked_ = false;
+
     void rowDone(int done, int total, const RowResult& row);
     void allDone(std::vector<RowResult> results, bool cancelled);
     void fillTable();
