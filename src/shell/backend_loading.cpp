@@ -4,8 +4,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "audio/backend_libraries.h"
 
@@ -15,9 +13,6 @@ namespace {
 // A window that is never painted (covered, or on no screen) does not hold the load back
 // for longer than this.
 constexpr int kLatestStartMs = 250;
-// The load's thread yields to the rest of the desktop; a caller that waits for it leaves
-// it the processor.
-constexpr int kLoadNiceness = 10;
 
 }  // namespace
 
@@ -48,11 +43,9 @@ void BackendLoading::start() {
         return;
     }
     window_.removeEventFilter(this);
-    thread_.reset(QThread::create([] {
-        // Behind the window system and the desktop, which are busy with the new window.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLoadNiceness);
-        audio::backendLibrariesLoaded();
-    }));
+    // At the desktop's own priority: the window takes no clicks until the load is in, so on
+    // a busy machine a lowered priority would hold the host's first click for many seconds.
+    thread_.reset(QThread::create([] { audio::backendLibrariesLoaded(); }));
     connect(thread_.get(), &QThread::finished, this, [this] { done_(); });
     thread_->start();
 }

@@ -132,6 +132,7 @@ protected:
 
     void start(const QStringList& arguments = {}) {
         program_.setProcessEnvironment(env_);
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // in the test's log
         program_.start(OVAX_PLAYER_BINARY, arguments);
         ASSERT_TRUE(program_.waitForStarted());
     }
