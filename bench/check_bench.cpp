@@ -3,7 +3,9 @@
 // in full (every song decoded to its end and measured: loudness, range, true peak) beside
 // the ffmpeg tool decoding the same files to nothing (-f null), as many at a time as the check
 // uses cores. The counter ratio (check / ffmpeg) is the figure to read, goal <= 1.3; cached_s
-// is a second check of the unchanged show, goal < 1 s.
+// is a second check of the unchanged show, goal < 1 s. ratio_ebur128 sets the check beside
+// the ffmpeg tool making the same measurement (its ebur128 filter with the true peak), which
+// tells how much of the time the measurement itself takes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -66,11 +68,12 @@ public:
     const std::vector<ovax::check::CheckRow>& rows() const { return rows_; }
     std::string cacheFile() const { return (dir_ / "cache.tsv").string(); }
 
-    // ffmpeg decoding every file to nothing, threads() at a time.
-    bool decodeWithFfmpeg() const {
-        const std::string command = "ls '" + dir_.string() + "'/*.mp3 | xargs -P " +
-                                    std::to_string(threads()) +
-                                    " -I F ffmpeg -nostdin -v error -i F -f null -";
+    // ffmpeg decoding every file to nothing, threads() at a time, with filters when given.
+    bool decodeWithFfmpeg(const std::string& filters = {}) const {
+        const std::string command =
+            "ls '" + dir_.string() + "'/*.mp3 | xargs -P " + std::to_string(threads()) +
+            " -I F ffmpeg -nostdin -v error -i F " + (filters.empty() ? "" : "-af " + filters) +
+            " -f null -";
         return std::system(command.c_str()) == 0;
     }
 
@@ -99,6 +102,7 @@ void BM_CheckShowAgainstFfmpegNull(benchmark::State& state) {
         options.cacheFile = show.cacheFile();
         options.threads = BenchShow::threads();
         const double ffmpeg = secondsOf([&] { show.decodeWithFfmpeg(); });
+        const double ebur128 = secondsOf([&] { show.decodeWithFfmpeg("ebur128=peak=true"); });
         std::size_t measured = 0;
         const double check = secondsOf([&] {
             for (const auto& row : ovax::check::checkShow(show.rows(), options)) {
@@ -110,6 +114,8 @@ void BM_CheckShowAgainstFfmpegNull(benchmark::State& state) {
         state.counters["check_s"] = check;
         state.counters["ffmpeg_s"] = ffmpeg;
         state.counters["ratio"] = check / ffmpeg;
+        state.counters["ebur128_s"] = ebur128;
+        state.counters["ratio_ebur128"] = check / ebur128;
         state.counters["cached_s"] = cached;
         state.counters["measured"] = static_cast<double>(measured);
         state.counters["threads"] = BenchShow::threads();
