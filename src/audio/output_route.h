@@ -4,7 +4,8 @@
 // empty for the system default, or for the pre-listen: none);
 // the engine reads it whenever it opens the device and reports here which output it took
 // and why. The window reads the reports without touching the engine, so asking costs
-// nothing while the engine's libraries are still loading.
+// nothing while the engine's libraries are still loading; a listener (OutputNews) hears of
+// each new one.
 
 #include <atomic>
 #include <mutex>
@@ -62,6 +63,10 @@ public:
     void choose(const std::string& name);
     std::string chosen() const;
 
+    // Called, on the reporting thread, after every report that was counted.
+    using Listener = void (*)(OutputRole output);
+    static void setListener(Listener listener);
+
     // The engine's side: a report equal to the last one is not counted again.
     void report(OutputNote note, const std::string& lost = {}, const std::string& playing = {});
     OutputReport last() const;
@@ -72,6 +77,9 @@ public:
     unsigned pausesForHost() const { return pausesForHost_.load(); }
 
 private:
+    explicit OutputRoute(OutputRole role) : role_(role) {}
+
+    const OutputRole role_;
     mutable std::mutex mutex_;
     std::string chosen_;
     OutputReport last_;

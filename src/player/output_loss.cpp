@@ -1,19 +1,21 @@
 #include "player/output_loss.h"
 
+#include "audio/output_news.h"
 #include "audio/output_route.h"
 #include "player/transport.h"
 
 namespace ovax::player {
-namespace {
-constexpr int kLookMs = 50;
-}  // namespace
 
 OutputLoss::OutputLoss(Transport& transport, QObject* parent)
     : QObject(parent),
       transport_(transport),
       seen_(audio::OutputRoute::instance().pausesForHost()) {
-    connect(&timer_, &QTimer::timeout, this, &OutputLoss::check);
-    timer_.start(kLookMs);
+    connect(&audio::OutputNews::instance(), &audio::OutputNews::reported, this,
+            [this](audio::OutputRole output) {
+                if (output == audio::OutputRole::Main) {
+                    check();
+                }
+            });
 }
 
 void OutputLoss::check() {

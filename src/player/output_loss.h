@@ -6,7 +6,6 @@
 // stop for a row whose last pass was ending), so the next Play goes on from there.
 
 #include <QObject>
-#include <QTimer>
 
 namespace ovax::player {
 
@@ -17,12 +16,11 @@ class OutputLoss : public QObject {
 public:
     explicit OutputLoss(Transport& transport, QObject* parent = nullptr);
 
-    // Looks at the engine's news now rather than at the next tick.
+    // Looks at the main output's reports; called whenever a new one comes in.
     void check();
 
 private:
     Transport& transport_;
-    QTimer timer_;
     unsigned seen_ = 0;
 };
 

@@ -3,10 +3,10 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTimer>
 #include <QWidget>
 
 #include "audio/backend.h"
+#include "audio/output_news.h"
 #include "audio/output_route.h"
 #include "player/prelisten.h"
 #include "shell/output_settings.h"
@@ -16,7 +16,6 @@
 namespace ovax::shell {
 namespace {
 
-constexpr int kPollMs = 200;
 constexpr int kMessageMs = 20000;
 
 QString fromUtf8(const std::string& text) {
@@ -126,7 +125,7 @@ QString outputReportText() {
 
 OutputMenu::OutputMenu(QStatusBar* statusBar, std::initializer_list<QWidget*> openers,
                        QObject* parent)
-    : QObject(parent), statusBar_(statusBar), timer_(new QTimer(this)), lister_(engineOutputs) {
+    : QObject(parent), statusBar_(statusBar), lister_(engineOutputs) {
     for (QWidget* opener : openers) {
         opener->setContextMenuPolicy(Qt::CustomContextMenu);
         opener->setToolTip(texts::kOutputMenuHint);
@@ -136,8 +135,8 @@ OutputMenu::OutputMenu(QStatusBar* statusBar, std::initializer_list<QWidget*> op
             menu->popup(opener->mapToGlobal(at));
         });
     }
-    connect(timer_, &QTimer::timeout, this, &OutputMenu::poll);
-    timer_->start(kPollMs);
+    connect(&audio::OutputNews::instance(), &audio::OutputNews::reported, this,
+            &OutputMenu::tellReports);
 }
 
 QMenu* OutputMenu::buildMenu(QWidget* parent) {
@@ -194,7 +193,7 @@ void OutputMenu::choosePrelisten(const QString& name) {
         kMessageMs);
 }
 
-void OutputMenu::poll() {
+void OutputMenu::tellReports() {
     auto tell = [this](audio::OutputRole output, unsigned& seen, const QString& text) {
         const unsigned serial = audio::OutputRoute::of(output).serial();
         if (serial == seen) {

@@ -11,7 +11,6 @@
 
 class QMenu;
 class QStatusBar;
-class QTimer;
 class QWidget;
 
 namespace ovax::shell {
@@ -31,12 +30,12 @@ public:
     void choose(const QString& name);
     // Takes the name (empty: none, pre-listen off) as the pre-listen output and keeps it.
     void choosePrelisten(const QString& name);
-    // Looks at the engine's last report now rather than at the next tick.
-    void poll();
+    // Tells in the status bar what the routes reported since the last look; called whenever
+    // a new report comes in.
+    void tellReports();
 
 private:
     QStatusBar* statusBar_;
-    QTimer* timer_;
     unsigned seen_ = 0;
     unsigned seenPrelisten_ = 0;
     std::function<QStringList()> lister_;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "audio/output_route.h"
 #include "player/prelisten_texts.h"
@@ -188,11 +189,12 @@ TEST_F(OutputMenuTest, LostPrelistenOutputShowsOnTheStatusBar) {
     audio::OutputRoute& prelisten = audio::OutputRoute::of(audio::OutputRole::Prelisten);
     prelisten.choose("phones");
     prelisten.report(audio::OutputNote::None);
-    menu_.poll();
+    menu_.tellReports();
     bar_.clearMessage();
-    prelisten.report(audio::OutputNote::Lost, "phones");
-    menu_.poll();
-    EXPECT_EQ(bar_.currentMessage(), player::texts::kPrelistenLost.arg("phones"));
+    prelisten.report(audio::OutputNote::Lost, "phones");  // told as it comes in
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return bar_.currentMessage() == player::texts::kPrelistenLost.arg("phones"); }, 2000))
+        << bar_.currentMessage().toStdString();
 }
 
 TEST_F(OutputMenuTest, EngineReportsShowOnTheStatusBar) {
@@ -213,15 +215,15 @@ TEST_F(OutputMenuTest, EngineReportsShowOnTheStatusBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         route.report(audio::OutputNote::None);  // a report like the last is no news
-        menu_.poll();
+        menu_.tellReports();
         bar_.clearMessage();
         route.choose(c.chosen);
         route.report(c.note, c.lost);
-        menu_.poll();
+        menu_.tellReports();
         EXPECT_EQ(bar_.currentMessage(), c.text);
         // Said once: a later look with no news leaves the bar alone.
         bar_.clearMessage();
-        menu_.poll();
+        menu_.tellReports();
         EXPECT_TRUE(bar_.currentMessage().isEmpty());
     }
 }
@@ -233,7 +235,7 @@ TEST_F(OutputMenuTest, ReportsOfLossAndReturnReplaceTheTextBeforeThem) {
     audio::OutputRoute& route = audio::OutputRoute::instance();
     audio::OutputRoute::of(audio::OutputRole::Prelisten).choose("phones");
     ui::ScriptedPrompts prompts;
-    menu_.poll();  // what earlier reports left
+    menu_.tellReports();  // what earlier reports left
     struct Case {
         std::string chosen;
         audio::OutputNote note;
@@ -262,7 +264,7 @@ TEST_F(OutputMenuTest, ReportsOfLossAndReturnReplaceTheTextBeforeThem) {
         prompts.clear();
         route.choose(c.chosen);
         route.report(c.note, c.lost, c.playing);
-        menu_.poll();
+        menu_.tellReports();
         EXPECT_EQ(bar_.currentMessage(), c.text);
         ASSERT_EQ(prompts.shown().size(), c.box ? 1 : 0);
         if (c.box) {
