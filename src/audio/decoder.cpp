@@ -28,22 +28,6 @@ constexpr AVRational kOutputTimeBase{1, kOutputRate};
 constexpr std::int64_t kLengthSlack = 4096;
 }  // namespace
 
-void Decoder::FormatCloser::operator()(AVFormatContext* f) const {
-    avformat_close_input(&f);
-}
-void Decoder::CodecCloser::operator()(AVCodecContext* c) const {
-    avcodec_free_context(&c);
-}
-void Decoder::SwrCloser::operator()(SwrContext* s) const {
-    swr_free(&s);
-}
-void Decoder::PacketCloser::operator()(AVPacket* p) const {
-    av_packet_free(&p);
-}
-void Decoder::FrameCloser::operator()(AVFrame* f) const {
-    av_frame_free(&f);
-}
-
 Decoder::~Decoder() = default;
 
 std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
@@ -62,42 +46,17 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
 }
 
 bool Decoder::openFile(const std::string& path) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
+    AudioFile file;
+    if (!openAudioFile(path, file)) {
         return false;
     }
-    format_.reset(raw);
-    if (avformat_find_stream_info(format_.get(), nullptr) < 0) {
-        return false;
-    }
-    const AVCodec* codec = nullptr;
-    streamIndex_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (streamIndex_ < 0 || codec == nullptr) {
-        return false;
-    }
-    for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        if (static_cast<int>(i) != streamIndex_) {
-            format_->streams[i]->discard = AVDISCARD_ALL;
-        }
-    }
-    AVStream* stream = format_->streams[streamIndex_];
-    codec_.reset(avcodec_alloc_context3(codec));
-    if (!codec_ || avcodec_parameters_to_context(codec_.get(), stream->codecpar) < 0) {
-        return false;
-    }
-    codec_->pkt_timebase = stream->time_base;
-    if (avcodec_open2(codec_.get(), codec, nullptr) < 0) {
-        return false;
-    }
-    packet_.reset(av_packet_alloc());
-    frame_.reset(av_frame_alloc());
-    if (!packet_ || !frame_) {
-        return false;
-    }
-
-    // Positions count from the first sample the decoder gives; the container's start
-    // time (an MP3's encoder delay) is not part of the song.
-    startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    format_ = std::move(file.format);
+    codec_ = std::move(file.codec);
+    packet_ = std::move(file.packet);
+    frame_ = std::move(file.frame);
+    streamIndex_ = file.streamIndex;
+    // Positions count from the first sample the decoder gives.
+    startPts_ = file.startPts;
     return true;
 }
 

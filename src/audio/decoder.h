@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_file.h"
 #include "audio/song_length.h"
 #include "audio/spsc_ring.h"
-
-struct AVFormatContext;
-struct AVCodecContext;
-struct SwrContext;
-struct AVPacket;
-struct AVFrame;
 
 namespace ovax::audio {
 
@@ -58,27 +53,11 @@ private:
     void endAtLength(std::vector<StereoFrame>& out);
     std::int64_t outputFrameOf(std::int64_t pts) const;
 
-    struct FormatCloser {
-        void operator()(AVFormatContext* f) const;
-    };
-    struct CodecCloser {
-        void operator()(AVCodecContext* c) const;
-    };
-    struct SwrCloser {
-        void operator()(SwrContext* s) const;
-    };
-    struct PacketCloser {
-        void operator()(AVPacket* p) const;
-    };
-    struct FrameCloser {
-        void operator()(AVFrame* f) const;
-    };
-
-    std::unique_ptr<AVFormatContext, FormatCloser> format_;
-    std::unique_ptr<AVCodecContext, CodecCloser> codec_;
-    std::unique_ptr<SwrContext, SwrCloser> swr_;
-    std::unique_ptr<AVPacket, PacketCloser> packet_;
-    std::unique_ptr<AVFrame, FrameCloser> frame_;
+    FormatHandle format_;
+    CodecHandle codec_;
+    SwrHandle swr_;
+    PacketHandle packet_;
+    FrameHandle frame_;
     std::vector<StereoFrame> convertBuffer_;
     std::vector<StereoFrame> pastLength_;  // held back: padding unless more of them come
     int streamIndex_ = -1;

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include "audio/audio_file.h"
 #include "audio/decoder.h"
 #include "audio/mp3_info_tag.h"
 
@@ -19,13 +20,6 @@ namespace {
 // Samples the MP3 decoder itself delays its output by; the padding in an encoder's info tag
 // counts them, and the decoder's end trimming leaves them out.
 constexpr int kMp3DecoderDelay = 529;
-
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 std::int64_t toOutputFrames(std::int64_t samples, int rate) {
     if (samples < 0) {
@@ -128,7 +122,7 @@ std::int64_t scannedLength(const AVFormatContext& format, int streamIndex,
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
         return -1;
     }
-    std::unique_ptr<AVFormatContext, FormatCloser> scan(raw);
+    FormatHandle scan(raw);
     if (static_cast<unsigned>(streamIndex) >= scan->nb_streams) {
         return -1;
     }
@@ -138,7 +132,7 @@ std::int64_t scannedLength(const AVFormatContext& format, int streamIndex,
         }
     }
     const AVRational timeBase = scan->streams[streamIndex]->time_base;
-    std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+    PacketHandle packet(av_packet_alloc());
     if (!packet) {
         return -1;
     }

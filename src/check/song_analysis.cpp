@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/audio_file.h"
 #include "audio/backend_libraries.h"
 
 extern "C" {
@@ -23,21 +24,6 @@ namespace ovax::check {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct SwrCloser {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 struct MeterCloser {
     void operator()(ebur128_state* s) const { ebur128_destroy(&s); }
 };
@@ -105,36 +91,17 @@ private:
         }
         // As quiet as the engine keeps FFmpeg: what went wrong is in the result.
         av_log_set_level(AV_LOG_QUIET);
-        AVFormatContext* raw = nullptr;
-        if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
+        audio::AudioFile file;
+        if (!audio::openAudioFile(path, file)) {
             return false;
         }
-        format_.reset(raw);
-        if (avformat_find_stream_info(format_.get(), nullptr) < 0) {
-            return false;
-        }
-        const AVCodec* codec = nullptr;
-        streamIndex_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (streamIndex_ < 0 || codec == nullptr) {
-            return false;
-        }
-        for (unsigned i = 0; i < format_->nb_streams; ++i) {
-            if (static_cast<int>(i) != streamIndex_) {
-                format_->streams[i]->discard = AVDISCARD_ALL;
-            }
-        }
-        AVStream* stream = format_->streams[streamIndex_];
-        codec_.reset(avcodec_alloc_context3(codec));
-        if (!codec_ || avcodec_parameters_to_context(codec_.get(), stream->codecpar) < 0) {
-            return false;
-        }
-        codec_->pkt_timebase = stream->time_base;
-        if (avcodec_open2(codec_.get(), codec, nullptr) < 0) {
-            return false;
-        }
-        packet_.reset(av_packet_alloc());
-        frame_.reset(av_frame_alloc());
-        startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        format_ = std::move(file.format);
+        codec_ = std::move(file.codec);
+        packet_ = std::move(file.packet);
+        frame_ = std::move(file.frame);
+        streamIndex_ = file.streamIndex;
+        startPts_ = file.startPts;
+        const AVStream* stream = format_->streams[streamIndex_];
         // A length guessed from the bit rate and the file's size shrinks with the file: it
         // proves nothing about a cut-off song.
         if (format_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
@@ -145,7 +112,7 @@ private:
                 result_.headerLengthS = static_cast<double>(format_->duration) / AV_TIME_BASE;
             }
         }
-        return packet_ && frame_;
+        return true;
     }
 
     double packetSeconds() const {
@@ -203,7 +170,8 @@ private:
         }
         rate_ = frame_->sample_rate;
         format_id_ = frame_->format;
-        meter_.reset(ebur128_init(static_cast<unsigned>(channels_), static_cast<unsigned long>(rate_),
+        meter_.reset(ebur128_init(static_cast<unsigned>(channels_),
+                                  static_cast<unsigned long>(rate_),
                                   EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK));
         if (!meter_) {
             return false;
@@ -233,9 +201,9 @@ private:
         }
         buffer_.resize(static_cast<std::size_t>(capacity) * channels_);
         auto* out = reinterpret_cast<std::uint8_t*>(buffer_.data());
-        const int produced =
-            swr_convert(swr_.get(), &out, capacity,
-                        const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        const int produced = swr_convert(swr_.get(), &out, capacity,
+                                         const_cast<const std::uint8_t**>(frame_->extended_data),
+                                         frame_->nb_samples);
         if (produced > 0) {
             measure(buffer_.data(), produced);
         }
@@ -245,9 +213,9 @@ private:
         const std::int64_t from = samples_;
         const std::int64_t to = samples_ + count;
         const auto partStart = static_cast<std::int64_t>(std::llround(part_.start * rate_));
-        const std::int64_t partEnd = part_.end < 0.0
-                                         ? std::numeric_limits<std::int64_t>::max()
-                                         : static_cast<std::int64_t>(std::llround(part_.end * rate_));
+        const std::int64_t partEnd =
+            part_.end < 0.0 ? std::numeric_limits<std::int64_t>::max()
+                            : static_cast<std::int64_t>(std::llround(part_.end * rate_));
         const std::int64_t a = std::clamp(partStart, from, to);
         const std::int64_t b = std::clamp(partEnd, from, to);
         if (b > a) {
@@ -315,11 +283,11 @@ private:
     const std::atomic<bool>* cancel_;
     const std::function<void()>& opened_;
     SongAnalysis result_;
-    std::unique_ptr<AVFormatContext, FormatCloser> format_;
-    std::unique_ptr<AVCodecContext, CodecCloser> codec_;
-    std::unique_ptr<SwrContext, SwrCloser> swr_;
-    std::unique_ptr<AVPacket, PacketCloser> packet_;
-    std::unique_ptr<AVFrame, FrameCloser> frame_;
+    audio::FormatHandle format_;
+    audio::CodecHandle codec_;
+    audio::SwrHandle swr_;
+    audio::PacketHandle packet_;
+    audio::FrameHandle frame_;
     std::unique_ptr<ebur128_state, MeterCloser> meter_;
     std::vector<float> buffer_;
     int streamIndex_ = -1;
@@ -338,8 +306,7 @@ private:
 }  // namespace
 
 SongAnalysis analyseSong(const std::string& path, const PlayedPart& part,
-                         const std::atomic<bool>* cancel,
-                         const std::function<void()>& opened) {
+                         const std::atomic<bool>* cancel, const std::function<void()>& opened) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         SongAnalysis refused;
