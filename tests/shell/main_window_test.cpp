@@ -2,6 +2,7 @@
 // and the shutdown sequence.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -610,6 +611,53 @@ TEST_F(MainWindowTest, EveryCommandOfThePlayerIsReachedByKeys) {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(editorShown);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// A number box edits text, but the window's own Ctrl keys still work from it: the desktop's
+// line editing would take Ctrl+K (delete to the end) and Ctrl+E (to the end) for itself.
+TEST_F(MainWindowTest, TheWindowsCtrlKeysWorkFromANumberBox) {
+    QTemporaryDir dir;
+    const QString show = dir.filePath("k.ovx");
+    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
+    prompts_.queueFile(show);
+    window_.playerPanel().openButton()->click();
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    auto* box = control<QAbstractSpinBox>("歌曲音量编辑框");
+    ASSERT_TRUE(box && box->isEnabled());
+    box->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    const QString before = box->text();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), before);
+    QWidget* check = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->inherits("ovax::check::ShowCheckDialog")) {
+            check = w;
+        }
+    }
+    ASSERT_NE(check, nullptr) << "Ctrl+K did not open the check";
+    check->close();
+    box->setFocus();
+
+    QStandardPaths::setTestModeEnabled(true);
+    bool editorShown = false;
+    QTimer::singleShot(100, [&editorShown] {
+        if (QWidget* editor = QApplication::activeModalWidget()) {
+            editorShown = editor->objectName() == "EditorWindow";
+            editor->close();
+        }
+    });
+    QTimer::singleShot(3000, [] {  // a deadline should the editor not close
+        if (QWidget* editor = QApplication::activeModalWidget()) {
+            editor->close();
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(editorShown) << "Ctrl+E did not enter the editor";
     QStandardPaths::setTestModeEnabled(false);
 }
 
