@@ -100,7 +100,7 @@ void PlayerPanel::layOut(QSize size) {
     const int shorter = std::clamp(kDefaultSize.height() - size.height(), 0, kSpectrumGive);
     const int bottom = size.height() - kDefaultSize.height();  // the progress row's shift
 
-    grid_->setGeometry(1, 2, 495 + dx, 386 + bottom);
+    grid_->setGeometry(1, 2, kGridDesignWidth + dx, 386 + bottom);
     spectrumGroup_->setGeometry(500 + dx, 6, 295, 71 - shorter);
     spectrumBox_->setGeometry(3, 13, 289, 55 - shorter);
     info_->setGeometry(498 + dx, 79 - shorter, 299, 242);

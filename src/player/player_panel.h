@@ -31,6 +31,8 @@ enum class HostFace { Off = 0, On = 1 };
 
 // Columns of the player grid.
 enum PlayerColumn { kColumnNumber = 0, kColumnSegment = 1, kColumnCue = 2, kColumnSong = 3 };
+// The grid's width in the window of the default size; a wider grid gives its columns room.
+constexpr int kGridDesignWidth = 495;
 
 class PlayerPanel : public QTabWidget {
     Q_OBJECT

@@ -119,6 +119,8 @@ void ShowLoader::setUpGrid() {
     grid.setHeaderTexts({QStringLiteral("序号"), QStringLiteral("环节"), QStringLiteral("播放提示"),
                          QStringLiteral("歌曲名称")});
     grid.setColumnWidths({40, 120, 140, 175});
+    // A wider window gives its room to the cue and the song's name.
+    grid.setGrowingColumns({kColumnCue, kColumnSong}, kGridDesignWidth);
     for (int c = 0; c < grid.columnCount(); ++c) {
         grid.horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
     }

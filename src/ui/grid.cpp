@@ -1,5 +1,7 @@
 #include "ui/grid.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -35,11 +37,46 @@ void Grid::setHeaderTexts(const QStringList& texts) {
 }
 
 void Grid::setColumnWidths(const QList<int>& widths) {
+    widths_ = widths;
     for (int c = 0; c < columnCount() && c < widths.size(); ++c) {
         setColumnHidden(c, widths[c] <= 0);
         if (widths[c] > 0) {
             setColumnWidth(c, widths[c]);
         }
+    }
+    fitGrowingColumns();
+}
+
+void Grid::setGrowingColumns(const QList<int>& columns, int designWidth) {
+    growing_ = columns;
+    designWidth_ = designWidth;
+    fitGrowingColumns();
+}
+
+void Grid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    fitGrowingColumns();
+}
+
+void Grid::fitGrowingColumns() {
+    int shares = 0;
+    for (int c : growing_) {
+        shares += c < widths_.size() ? std::max(widths_[c], 0) : 0;
+    }
+    if (shares == 0) {
+        return;
+    }
+    const int extra = std::max(width() - designWidth_, 0);
+    int given = 0;
+    for (int i = 0; i < growing_.size(); ++i) {
+        const int c = growing_[i];
+        if (c >= columnCount() || c >= widths_.size() || widths_[c] <= 0) {
+            continue;
+        }
+        // The last one takes what rounding left, so the columns end where they should.
+        const int share = i + 1 == growing_.size() ? extra - given : extra * widths_[c] / shares;
+        given += share;
+        setColumnWidth(c, widths_[c] + share);
     }
 }
 

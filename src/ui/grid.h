@@ -21,6 +21,9 @@ public:
     // Header texts of row 0 and the column widths in pixels (0 hides a column).
     void setHeaderTexts(const QStringList& texts);
     void setColumnWidths(const QList<int>& widths);
+    // Once the grid is wider than designWidth, the room it gains goes to these columns,
+    // shared as their widths above are; up to designWidth each column has its own width.
+    void setGrowingColumns(const QList<int>& columns, int designWidth);
     // Columns 0 .. n-1 are drawn like the header (the number column).
     void setFixedColumns(int n);
     QColor fixedCellColour() const;
@@ -46,11 +49,16 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitGrowingColumns();
     QTableWidgetItem* itemAt(int row, int column, bool create);
     static void paint(QTableWidgetItem* item, const QColor& background);
     int fixedColumns_ = 0;
+    QList<int> widths_;
+    QList<int> growing_;
+    int designWidth_ = 0;
 };
 
 }  // namespace ovax::ui

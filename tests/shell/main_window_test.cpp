@@ -2,6 +2,8 @@
 // and the shutdown sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFile>
@@ -16,16 +18,18 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "audio/bar_spectrum_view.h"
+#include "editor/editor_window.h"
 #include "player/info_group.h"
 #include "player/player_controller.h"
 #include "player/player_panel.h"
 #include "player/show_fixture.h"
-#include "editor/editor_window.h"
+#include "player/show_loader.h"
 #include "shell/command_line.h"
 #include "shell/general_side.h"
 #include "shell/layout_check.h"
@@ -163,6 +167,7 @@ TEST_F(MainWindowTest, TheWindowResizesAndTheGridTakesTheRoom) {
     EXPECT_LT(window_.minimumSize().width(), MainWindow::kClientWidth);
     EXPECT_LT(window_.minimumSize().height(), MainWindow::kClientHeight);
     EXPECT_GT(window_.maximumSize().width(), 1920);
+    window_.player().loader().setUpGrid();  // as at the start
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     QWidget* grid = control("高级表格1");
@@ -185,6 +190,14 @@ TEST_F(MainWindowTest, TheWindowResizesAndTheGridTakesTheRoom) {
         EXPECT_EQ(control("分组框1")->size(), QSize(299, 242)) << testing::sizeText(size);
         const QRect gridPlace = testing::placeInWindow(grid, &window_);
         EXPECT_EQ(gridPlace.width(), 495 + size.width() - 800) << testing::sizeText(size);
+        // Its room beyond the default goes to 播放提示 and 歌曲名称, as 140 to 175.
+        auto* table = static_cast<QTableWidget*>(grid);
+        const int extra = std::max(size.width() - 800, 0);
+        const QList<int> widths = {table->columnWidth(0), table->columnWidth(1),
+                                   table->columnWidth(2), table->columnWidth(3)};
+        EXPECT_EQ(widths,
+                  QList<int>({40, 120, 140 + extra * 140 / 315, 175 + extra - extra * 140 / 315}))
+            << testing::sizeText(size);
         if (size.height() >= 571) {
             EXPECT_EQ(gridPlace.height(), 386 + size.height() - 571) << testing::sizeText(size);
         }
@@ -397,10 +410,10 @@ TEST(ManualTest, TheManualAndTheManPageNameEveryOptionAndKey) {
     for (const QString& option : options) {
         EXPECT_TRUE(manText.contains(option)) << "man page: " << option.toStdString();
     }
-    const QString windowKeys[] = {
-        MainWindow::openShowKey().toString(), MainWindow::enterEditorKey().toString(),
-        QKeySequence(QKeySequence::HelpContents).toString(),
-        editor::EditorWindow::addSongsKey().toString()};
+    const QString windowKeys[] = {MainWindow::openShowKey().toString(),
+                                  MainWindow::enterEditorKey().toString(),
+                                  QKeySequence(QKeySequence::HelpContents).toString(),
+                                  editor::EditorWindow::addSongsKey().toString()};
     for (const QString& key : windowKeys) {
         EXPECT_TRUE(manText.contains(key)) << "man page: " << key.toStdString();
         EXPECT_TRUE(manual.contains(key)) << "manual: " << key.toStdString();
@@ -526,9 +539,9 @@ TEST_F(MainWindowTest, EveryCommandOfThePlayerIsReachedByKeys) {
     QTest::mouseRelease(panel.openButton(), Qt::LeftButton, {}, QPoint(-5, -5));
     // The buttons on now (stop and host mode wait for a row that plays).
     QList<ui::PictureButton*> buttons;
-    for (ui::PictureButton* b : {panel.enterEditorButton(), panel.openButton(),
-                                 panel.playPauseButton(), panel.stopButton(),
-                                 panel.hostModeButton()}) {
+    for (ui::PictureButton* b :
+         {panel.enterEditorButton(), panel.openButton(), panel.playPauseButton(),
+          panel.stopButton(), panel.hostModeButton()}) {
         if (b->isEnabled()) {
             buttons << b;
         }
