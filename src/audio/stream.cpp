@@ -12,8 +12,6 @@ constexpr std::size_t kRingFrames = 1 << 16;  // about 1.5 s ahead
 // their frames; the decoder thread fills the rest at once. More would only delay a start.
 constexpr std::size_t kPrefillFrames = 1 << 11;
 constexpr std::size_t kRefillBelowFree = 4096;  // the decoder waits until this much is free
-// No gain change faster than full scale over 5 ms.
-constexpr float kGainStep = 1.0f / (0.005f * 44100.0f);
 constexpr int kMixBlock = 256;
 constexpr float kSampleScale = 1.0f / 32768.0f;
 }  // namespace
@@ -152,7 +150,7 @@ bool Stream::seekDetached(std::int64_t frame) {
     if (!restartDecodingAt(frame)) {
         return false;
     }
-    gain_ = 0.0f;
+    voice_.silence();
     audible_.store(false);  // the new place fades in over the ramp
     // A pass change the callback was waiting for is given up: the host moved the stream.
     if (jump_.exchange(Jump::None) != Jump::None) {
@@ -174,7 +172,7 @@ bool Stream::rewindDetached(std::int64_t frame, bool keepGain) {
         return false;
     }
     if (!keepGain) {
-        gain_ = 0.0f;
+        voice_.cutGain();
         audible_.store(false);
     }
     prefill();
@@ -266,7 +264,7 @@ void Stream::mixInto(float* mix, int frames) noexcept {
             return;
         }
         active_ = true;
-        gain_ = 0.0f;
+        voice_.silence();
         envelope_.arm();  // a start or a resume
     }
     takeOrders(true);
@@ -281,18 +279,17 @@ void Stream::mixInto(float* mix, int frames) noexcept {
     }
     if (jump != Jump::None) {
         jump_.store(Jump::None, std::memory_order_relaxed);
-        gain_ = 0.0f;
+        voice_.silence();
         carryOut(envelope_.landed(jump == Jump::Landed), wanted);
     }
     int budget = frames;
-    auto silenceBudget = [this] { return static_cast<int>(std::ceil(gain_ / kGainStep)); };
+    auto silenceBudget = [this] { return voice_.framesToSilence(); };
     if (wanted != Transport::Playing) {
         // Take only the frames of the ramp to silence; the rest stays for a resume.
         budget = std::min(budget, silenceBudget());
     }
     StereoFrame block[kMixBlock];
     int done = 0;
-    bool jumping = false;  // the pass has faded out: the rest of the way to silence
     bool takesMore = true;
     std::int64_t frame = position_.load(std::memory_order_relaxed);
     while (done < budget && takesMore) {
@@ -300,34 +297,22 @@ void Stream::mixInto(float* mix, int frames) noexcept {
         const int got = static_cast<int>(ring_.peek(block, static_cast<std::size_t>(want)));
         int used = 0;
         while (used < got) {
-            Envelope::Action action = Envelope::Action::None;
-            if (wanted == Transport::Playing && !jumping) {
-                action = envelope_.step(frame);
-            }
             if (returnGain_ < 1.0f && wanted == Transport::Playing) {
                 returnGain_ = std::min(1.0f, returnGain_ + returnStep_);
             }
-            const float target =
-                wanted == Transport::Playing && !jumping && !muted_.load()
-                    ? std::clamp(envelope_.level(), 0.0f, 100.0f) * 0.01f * returnGain_
-                    : 0.0f;
-            if (gain_ < target) {
-                gain_ = std::min(gain_ + kGainStep, target);
-            } else if (gain_ > target) {
-                gain_ = std::max(gain_ - kGainStep, target);
-            }
+            const Envelope::Action action = voice_.step(
+                frame, wanted == Transport::Playing, muted_.load() ? 0.0f : returnGain_);
+            const float gain = voice_.gain();
             const float left = block[used].left * kSampleScale;
             const float right = block[used].right * kSampleScale;
-            mix[2 * (done + used)] += left * gain_;
-            mix[2 * (done + used) + 1] += right * gain_;
+            mix[2 * (done + used)] += left * gain;
+            mix[2 * (done + used) + 1] += right * gain;
             history_[historyWrite_ % kHistoryFrames].store((left + right) * 0.5f,
                                                            std::memory_order_relaxed);
             ++historyWrite_;
             ++used;
             ++frame;
-            if (action == Envelope::Action::Jump) {
-                jumping = true;
-            } else if (action != Envelope::Action::None) {
+            if (action != Envelope::Action::None && action != Envelope::Action::Jump) {
                 carryOut(action, wanted);
                 if (wanted != Transport::Playing) {
                     budget = std::min(budget, done + used + silenceBudget());
@@ -336,7 +321,7 @@ void Stream::mixInto(float* mix, int frames) noexcept {
                     }
                 }
             }
-            if (jumping && gain_ <= 0.0f) {
+            if (voice_.jumpDue()) {
                 takesMore = carryOut(Envelope::Action::Jump, wanted);
                 break;
             }
@@ -352,11 +337,11 @@ void Stream::mixInto(float* mix, int frames) noexcept {
     const bool ranOut = ring_.available() == 0 && decoderEnded_.load(std::memory_order_acquire);
     if (jump_.load(std::memory_order_relaxed) == Jump::Asked) {
         // The pass has ended: silent until the stream stands at the start point.
-    } else if (wanted != Transport::Playing && gain_ <= 0.0f) {
+    } else if (wanted != Transport::Playing && voice_.gain() <= 0.0f) {
         active_ = false;
     } else if (ranOut && wanted == Transport::Playing &&
                envelope_.ranOut() == Envelope::Action::Jump) {
-        gain_ = 0.0f;  // the next pass fades in from silence
+        voice_.cutGain();  // the next pass fades in from silence
         carryOut(Envelope::Action::Jump, wanted);
     } else if (ranOut) {
         active_ = false;
@@ -364,7 +349,7 @@ void Stream::mixInto(float* mix, int frames) noexcept {
         requested_.compare_exchange_strong(playing, Transport::Stopped);
     }
     publishLevel();
-    audible_.store(active_ && gain_ > 0.0f && jump_.load(std::memory_order_relaxed) != Jump::Asked);
+    audible_.store(active_ && voice_.gain() > 0.0f && jump_.load(std::memory_order_relaxed) != Jump::Asked);
 }
 
 }  // namespace ovax::audio

@@ -16,6 +16,7 @@
 #include "audio/envelope.h"
 #include "audio/live_timing.h"
 #include "audio/mailbox.h"
+#include "audio/pass_voice.h"
 #include "audio/play_clock.h"
 #include "audio/spsc_ring.h"
 
@@ -162,10 +163,10 @@ private:
 
     // Owned by the callback while attached.
     Envelope envelope_{events_};
+    PassVoice voice_{envelope_};
     bool active_ = false;
     bool inCallback_ = false;  // attached when the callback began
     std::int64_t callbackFirst_ = 0;
-    float gain_ = 0.0f;
     std::atomic<int> fadeInAsked_{0};
     std::atomic<std::int64_t> takenUntil_{INT64_MIN / 2};
     float returnGain_ = 1.0f;  // the fade-in after a time without a device
