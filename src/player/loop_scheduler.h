@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "player/player_parts.h"
+#include "player/time_points.h"  // EndMarkSeconds
 
 namespace ovax::player {
 
@@ -25,10 +26,5 @@ private:
     PlayerParts& parts_;
     Transport& transport_;
 };
-
-// The whole seconds of a row's end mark: its end point, or without one its stored length.
-// A length that its mm:ss text cannot hold (100 minutes and more, or a damaged text) marks
-// nothing: the pass then ends at the stream's real end. Returns -1 for no mark.
-int EndMarkSeconds(const QString& endText, const QString& durationText);
 
 }  // namespace ovax::player

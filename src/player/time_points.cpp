@@ -1,5 +1,6 @@
 #include "player/time_points.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -24,6 +25,14 @@ std::int64_t StartBytes(const QString& startText) {
 
 int WholeSeconds(std::int64_t bytes) {
     return static_cast<int>(bytes / audio::BYTES_PER_SECOND);
+}
+
+int EndMarkSeconds(const QString& endText, const QString& durationText) {
+    if (endText != QStringLiteral("00:00")) {
+        return TimeTextSeconds(endText);
+    }
+    static const QRegularExpression kTwoDigitTime(QStringLiteral("^\\d\\d:\\d\\d$"));
+    return kTwoDigitTime.match(durationText).hasMatch() ? TimeTextSeconds(durationText) : -1;
 }
 
 }  // namespace ovax::player

@@ -17,5 +17,9 @@ int TimeTextSeconds(const QString& text);
 std::int64_t StartBytes(const QString& startText);
 // Whole seconds played at a stream position, counted with BYTES_PER_SECOND.
 int WholeSeconds(std::int64_t bytes);
+// The whole seconds of a row's end mark: its end point, or without one its stored length.
+// A length that its mm:ss text cannot hold (100 minutes and more, or a damaged text) marks
+// nothing: the pass then ends at the stream's real end. Returns -1 for no mark.
+int EndMarkSeconds(const QString& endText, const QString& durationText);
 
 }  // namespace ovax::player

@@ -14,6 +14,7 @@
 #include "player/player_panel.h"
 #include "player/loop_scheduler.h"
 #include "player/player_state.h"
+#include "player/row_plan.h"
 #include "player/show_loader.h"
 #include "player/time_points.h"
 #include "ui/file_path.h"
@@ -37,10 +38,6 @@ bool standing(Phase phase) {
     return phase == Phase::Stopped || phase == Phase::Paused || phase == Phase::Ended;
 }
 
-int pace(int fadeMs, int volume) {
-    return volume > 0 ? std::max(0, fadeMs / volume) : 0;
-}
-
 // The final stop resets the slider after a single pass, or after the last of several when
 // the row has an end point.
 SliderAfterStop sliderAfterLastPass(const PlayerState& state) {
@@ -62,11 +59,11 @@ Transport::Transport(PlayerParts& parts, QObject* parent)
 }
 
 int Transport::fadeOutPace() const {
-    return pace(parts_.state.fadeOutMs(), parts_.state.songVolume());
+    return FadePace(parts_.state.fadeOutMs(), parts_.state.songVolume());
 }
 
 int Transport::fadeInPace(int target) const {
-    return pace(parts_.state.fadeInMs(), target);
+    return FadePace(parts_.state.fadeInMs(), target);
 }
 
 int Transport::fadeInTarget() const {
@@ -376,13 +373,10 @@ void Transport::handle(Event event, const EventData& data) {
 
 void Transport::sendPlan() {
     PlayerState& state = parts_.state;
-    audio::PassPlan plan;
-    plan.loops = state.loopCount();
-    plan.markSeconds = EndMarkSeconds(state.endText(), state.durationText());
-    plan.startFrame = StartBytes(state.startText()) / audio::kBytesPerFrame;
-    plan.fadeOutMsPerPercent = fadeOutPace();
-    plan.fadeInTarget = fadeInTarget();
-    plan.fadeInMsPerPercent = fadeInPace(plan.fadeInTarget);
+    audio::PassPlan plan = RowPassPlan(
+        RowTiming{state.loopCount(), state.startText(), state.endText(), state.durationText(),
+                  state.fadeInMs(), state.fadeOutMs(), state.songVolume()},
+        fadeInTarget());
     plan.pauseAtChange = pausingAtStart_ ? 1 : 0;
     parts_.showChannel().setPlan(plan);
 }
