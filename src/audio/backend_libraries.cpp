@@ -20,6 +20,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/samplefmt.h>
@@ -62,6 +64,10 @@ constexpr std::array kLibraries = {
     X(0, av_tx_init) \
     X(0, av_tx_uninit) \
     X(0, avutil_version) \
+    X(0, av_dict_set) \
+    X(0, av_frame_get_buffer) \
+    X(0, av_frame_make_writable) \
+    X(0, av_strerror) \
     X(1, swr_alloc_set_opts2) \
     X(1, swr_convert) \
     X(1, swr_free) \
@@ -81,6 +87,11 @@ constexpr std::array kLibraries = {
     X(2, avcodec_receive_frame) \
     X(2, avcodec_send_packet) \
     X(2, avcodec_version) \
+    X(2, avcodec_find_encoder_by_name) \
+    X(2, avcodec_parameters_from_context) \
+    X(2, avcodec_receive_packet) \
+    X(2, avcodec_send_frame) \
+    X(2, av_packet_rescale_ts) \
     X(3, av_find_best_stream) \
     X(3, av_read_frame) \
     X(3, avformat_close_input) \
@@ -88,6 +99,14 @@ constexpr std::array kLibraries = {
     X(3, avformat_open_input) \
     X(3, avformat_seek_file) \
     X(3, avformat_version) \
+    X(3, av_interleaved_write_frame) \
+    X(3, av_write_trailer) \
+    X(3, avformat_alloc_output_context2) \
+    X(3, avformat_free_context) \
+    X(3, avformat_new_stream) \
+    X(3, avformat_write_header) \
+    X(3, avio_closep) \
+    X(3, avio_open) \
     X(4, SDL_AudioInit) \
     X(4, SDL_AudioQuit) \
     X(4, SDL_CloseAudioDevice) \
@@ -298,6 +317,18 @@ int av_tx_init(AVTXContext** ctx, av_tx_fn* tx, enum AVTXType type, int inv, int
 void av_tx_uninit(AVTXContext** ctx) {
     OVAX_CALL(av_tx_uninit)(ctx);
 }
+int av_dict_set(AVDictionary** pm, const char* key, const char* value, int flags) {
+    return OVAX_CALL(av_dict_set)(pm, key, value, flags);
+}
+int av_frame_get_buffer(AVFrame* frame, int align) {
+    return OVAX_CALL(av_frame_get_buffer)(frame, align);
+}
+int av_frame_make_writable(AVFrame* frame) {
+    return OVAX_CALL(av_frame_make_writable)(frame);
+}
+int av_strerror(int errnum, char* errbuf, size_t errbuf_size) {
+    return OVAX_CALL(av_strerror)(errnum, errbuf, errbuf_size);
+}
 unsigned avutil_version(void) {
     return OVAX_CALL(avutil_version)();
 }
@@ -364,6 +395,21 @@ int avcodec_receive_frame(AVCodecContext* context, AVFrame* frame) {
 int avcodec_send_packet(AVCodecContext* context, const AVPacket* packet) {
     return OVAX_CALL(avcodec_send_packet)(context, packet);
 }
+const AVCodec* avcodec_find_encoder_by_name(const char* name) {
+    return OVAX_CALL(avcodec_find_encoder_by_name)(name);
+}
+int avcodec_parameters_from_context(AVCodecParameters* par, const AVCodecContext* codec) {
+    return OVAX_CALL(avcodec_parameters_from_context)(par, codec);
+}
+int avcodec_receive_packet(AVCodecContext* avctx, AVPacket* avpkt) {
+    return OVAX_CALL(avcodec_receive_packet)(avctx, avpkt);
+}
+int avcodec_send_frame(AVCodecContext* avctx, const AVFrame* frame) {
+    return OVAX_CALL(avcodec_send_frame)(avctx, frame);
+}
+void av_packet_rescale_ts(AVPacket* pkt, AVRational tb_src, AVRational tb_dst) {
+    OVAX_CALL(av_packet_rescale_ts)(pkt, tb_src, tb_dst);
+}
 unsigned avcodec_version(void) {
     return OVAX_CALL(avcodec_version)();
 }
@@ -389,6 +435,31 @@ int avformat_open_input(AVFormatContext** ps, const char* url, const AVInputForm
 int avformat_seek_file(AVFormatContext* s, int stream, int64_t min_ts, int64_t ts, int64_t max_ts,
                        int flags) {
     return OVAX_CALL(avformat_seek_file)(s, stream, min_ts, ts, max_ts, flags);
+}
+int av_interleaved_write_frame(AVFormatContext* s, AVPacket* pkt) {
+    return OVAX_CALL(av_interleaved_write_frame)(s, pkt);
+}
+int av_write_trailer(AVFormatContext* s) {
+    return OVAX_CALL(av_write_trailer)(s);
+}
+int avformat_alloc_output_context2(AVFormatContext** ctx, const AVOutputFormat* oformat,
+                                   const char* format_name, const char* filename) {
+    return OVAX_CALL(avformat_alloc_output_context2)(ctx, oformat, format_name, filename);
+}
+void avformat_free_context(AVFormatContext* s) {
+    OVAX_CALL(avformat_free_context)(s);
+}
+AVStream* avformat_new_stream(AVFormatContext* s, const AVCodec* c) {
+    return OVAX_CALL(avformat_new_stream)(s, c);
+}
+int avformat_write_header(AVFormatContext* s, AVDictionary** options) {
+    return OVAX_CALL(avformat_write_header)(s, options);
+}
+int avio_closep(AVIOContext** s) {
+    return OVAX_CALL(avio_closep)(s);
+}
+int avio_open(AVIOContext** s, const char* url, int flags) {
+    return OVAX_CALL(avio_open)(s, url, flags);
 }
 unsigned avformat_version(void) {
     return OVAX_CALL(avformat_version)();
