@@ -29,6 +29,7 @@ int runPlay(const Args& args);
 int runDevices(const Args& args);
 int runPack(const Args& args);
 int runRelink(const Args& args);
+int runRender(const Args& args);
 
 // An audio file measured as the editor measures it: opened aside with a time limit (a FIFO
 // or a file on a dead share must not hold the command up for ever), LengthText of the

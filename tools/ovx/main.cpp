@@ -43,6 +43,15 @@ constexpr Command kCommands[] = {
      "      player does on opening; print each change and write it (not with --dry-run).\n"
      "      A show open in the player is refused unless --force",
      ovax::ovx::runRelink},
+    {"render", "SHOW.ovx DIR [--rows LIST] [--format flac|wav|mp3|ogg] [--mix FILE --gap SECONDS] [--force]",
+     "render each row (or the rows of LIST, such as 1,3-5) as the player plays it when started\n"
+     "      and left to run: start and end point, every pass with its fades, the fade-in and\n"
+     "      the final fade-out, at its song volume; one file a row in DIR (\"03 新郎入场.flac\",\n"
+     "      tagged with the segment name, the cue text and the song), with --mix also one file\n"
+     "      of the rows in order and SECONDS of silence between them. Missing and refused songs\n"
+     "      are named and skipped; exit 1 unless every row was rendered. A DIR that is not\n"
+     "      empty (or a FILE that is there) is refused unless --force",
+     ovax::ovx::runRender},
 };
 
 void printHelp(std::ostream& out) {
