@@ -167,9 +167,11 @@ bool AudioEncoder::open(const std::string& path, AudioFormat format, const Audio
     if ((code = avcodec_parameters_from_context(stream->codecpar, codec_.get())) < 0) {
         return fail("encoder parameters", code);
     }
-    auto tag = [this](const char* key, const std::string& value) {
+    // Ogg keeps its comments with the stream, the others with the file.
+    AVDictionary** metadata = format == AudioFormat::Ogg ? &stream->metadata : &format_->metadata;
+    auto tag = [metadata](const char* key, const std::string& value) {
         if (!value.empty()) {
-            av_dict_set(&format_->metadata, key, value.c_str(), 0);
+            av_dict_set(metadata, key, value.c_str(), 0);
         }
     };
     tag("title", tags.title);
