@@ -190,7 +190,7 @@ TEST_F(Ovx, CatalogueIsMadeInTheDocumentsFolderOfTheDesktop) {
 TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
     const Result help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"new", "dump", "check", "catalogue", "pack", "relink"}) {
+    for (const char* command : {"new", "dump", "check", "catalogue", "pack", "relink", "render"}) {
         EXPECT_NE(help.out.find(std::string("ovx ") + command), std::string::npos);
     }
     const Result newHelp = run({"new", "--help"});
@@ -208,7 +208,11 @@ TEST_F(Ovx, HelpListsTheCommandsAndUnknownOnesFail) {
                                                            {"play"},
                                                            {"play", "a.wav", "--from", "x"},
                                                            {"pack", "show.ovx"},
-                                                           {"relink"}};
+                                                           {"relink"},
+                                                           {"render", "show.ovx"},
+                                                           {"render", "s.ovx", "d", "--format", "aac"},
+                                                           {"render", "s.ovx", "d", "--rows", "2-1"},
+                                                           {"render", "s.ovx", "d", "--gap", "1"}};
     for (const auto& args : misuses) {
         const Result misuse = run(args);
         EXPECT_EQ(misuse.status, 2) << (args.empty() ? "(none)" : args[0]) << ' ' << misuse.err;
@@ -241,7 +245,7 @@ TEST_F(Ovx, ManPageAndCompletionKnowEveryCommand) {
             " " + completion.substr(open, completion.find('"', open) - open) + " ";
         EXPECT_NE(offered.find(" " + command + " "), std::string::npos) << command;
     }
-    EXPECT_EQ(commands, 9);
+    EXPECT_EQ(commands, 10);
 }
 
 // 文件位置 of every record, from ovx dump.
