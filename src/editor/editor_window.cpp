@@ -63,6 +63,7 @@ EditorWindow::EditorWindow(const QString& dataFolder, audio::AudioChannel& impor
     setWindowState(Qt::WindowMaximized);
     buildControls();
     addShowCheck();
+    addAudioExport();
     dropTarget_ = new DropTarget(this);
     connect(dropTarget_, &DropTarget::itemsDropped, this, &EditorWindow::importDroppedItems,
             Qt::QueuedConnection);

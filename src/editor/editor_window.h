@@ -76,6 +76,8 @@ public slots:
     void moveRowDown();
     // The show check on the grid as it stands (editor_window_check.cpp).
     void checkShow();
+    // The rows rendered to audio files (editor_window_render.cpp).
+    void exportAudio();
 
     // Asks, when the grid holds unsaved changes, whether to save them (save, discard,
     // cancel): false when the user cancelled or the save failed.
@@ -119,6 +121,7 @@ private:
     void showShortenedTexts(const QList<ShortenedText>& shortened);
     void markChanged();
     void addShowCheck();
+    void addAudioExport();
     std::vector<check::CheckRow> rowsForCheck() const;
 
     QString dataFolder_;
