@@ -1,5 +1,5 @@
-// 导出音频…: the rows as the grid holds them (the selected ones, or all) rendered as the
-// player plays them, into the folder of a file name the host chooses, in the format of its
+// 导出音频…: every row as the grid holds it (the grid selects one cell at a time) rendered as
+// the player plays it, into the folder of a file name the host chooses, in the format of its
 // extension. The rendering runs on a thread of its own; the window answers meanwhile and
 // a progress dialog shows the row under way and cancels.
 #include <QAction>
@@ -10,7 +10,6 @@
 #include <QProgressDialog>
 #include <atomic>
 #include <memory>
-#include <set>
 #include <thread>
 
 #include "editor/editor_grid.h"
@@ -56,18 +55,9 @@ void EditorWindow::exportAudio() {
         return;
     }
     grid_->commitInPlaceEdit();
-    std::set<int> chosen;
-    for (const QTableWidgetSelectionRange& range : grid_->selectedRanges()) {
-        for (int r = std::max(1, range.topRow()); r <= range.bottomRow(); ++r) {
-            chosen.insert(r);
-        }
-    }
     const QDir showFolder = QFileInfo(filePath_).absoluteDir();
     std::vector<render::RenderRow> rows;
     for (int r = 1; r <= grid_->dataRows(); ++r) {
-        if (chosen.size() > 1 && !chosen.contains(r)) {
-            continue;  // one selected cell is only where the cursor stands: the whole show
-        }
         auto text = [&](int column) { return grid_->text(r, column); };
         QString file = text(3);
         if (!file.isEmpty() && QFileInfo(file).isRelative()) {
@@ -108,10 +98,11 @@ void EditorWindow::exportAudio() {
         const render::RenderResult result = render::renderShow(
             rows, options, &job->cancel, [shown](int done, int total, double share) {
                 QMetaObject::invokeMethod(
-                    qApp, [shown, done, total, share] {
+                    qApp,
+                    [shown, done, total, share] {
                         if (shown) {
-                            shown->setValue(std::min(done * 100 + static_cast<int>(share * 100),
-                                                     total * 100));
+                            shown->setValue(
+                                std::min(done * 100 + static_cast<int>(share * 100), total * 100));
                         }
                     },
                     Qt::QueuedConnection);
@@ -141,7 +132,8 @@ void EditorWindow::exportAudio() {
                 }
                 QString text = EditorWindow::tr("已导出 %1 行到 %2。").arg(rendered).arg(folder);
                 if (!skipped.isEmpty()) {
-                    text += EditorWindow::tr("\n未导出的行（歌曲缺失或无法解码）：%1").arg(skipped.join(u'、'));
+                    text += EditorWindow::tr("\n未导出的行（歌曲缺失或无法解码）：%1")
+                                .arg(skipped.join(u'、'));
                 }
                 EditorMessage(window, text,
                               skipped.isEmpty() ? ui::Icon::Information : ui::Icon::Warning,
