@@ -1,5 +1,6 @@
 #include "audio/song_probe.h"
 
+#include <QCoreApplication>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,18 +160,18 @@ QString songRefusalText(SongRefusal refusal, int limitMs) {
         case SongRefusal::None:
             return {};
         case SongRefusal::Missing:
-            return QStringLiteral("文件不存在");
+            return QCoreApplication::translate("SongProbe", "文件不存在");
         case SongRefusal::NotRegular:
-            return QStringLiteral("它不是普通文件");
+            return QCoreApplication::translate("SongProbe", "它不是普通文件");
         case SongRefusal::Unreadable:
-            return QStringLiteral("没有读取它的权限");
+            return QCoreApplication::translate("SongProbe", "没有读取它的权限");
         case SongRefusal::Undecodable:
-            return QStringLiteral("文件已损坏，或不是能播放的音频");
+            return QCoreApplication::translate("SongProbe", "文件已损坏，或不是能播放的音频");
         case SongRefusal::TimedOut:
-            return QStringLiteral("文件在 %1 秒内没有打开（磁盘或网络没有响应）")
+            return QCoreApplication::translate("SongProbe", "文件在 %1 秒内没有打开（磁盘或网络没有响应）")
                 .arg(limitMs / 1000);
         case SongRefusal::NoThread:
-            return QStringLiteral("系统资源不足");
+            return QCoreApplication::translate("SongProbe", "系统资源不足");
     }
     return {};
 }

@@ -10,8 +10,9 @@
 namespace ovax::check {
 
 namespace {
+// lupdate files these texts under the namespace.
 QString tr(const char* text) {
-    return QCoreApplication::translate("ShowCheck", text);
+    return QCoreApplication::translate("ovax::check", text);
 }
 
 QString number(const std::optional<double>& value, int decimals) {

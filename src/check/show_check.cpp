@@ -24,8 +24,9 @@ constexpr double kStoredSecond = 177780.0 / 176400.0;
 // A stored 时长 rounds to whole seconds; more than this apart is another song.
 constexpr double kLengthSlackS = 1.5;
 
+// lupdate files these texts under the namespace.
 QString tr(const char* text) {
-    return QCoreApplication::translate("ShowCheck", text);
+    return QCoreApplication::translate("ovax::check", text);
 }
 
 int leadingInt(const std::string& text) {

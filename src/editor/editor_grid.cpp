@@ -1,6 +1,7 @@
 #include "editor/editor_grid.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
@@ -9,9 +10,11 @@
 namespace ovax::editor {
 namespace {
 
-const char* const kHeaders[EditorGrid::kColumns] = {"序号",     "环节名称", "播放提示", "文件位置",
-                                                    "时长",     "循环",     "起点",     "终点",
-                                                    "淡入时间", "淡出时间", "主持音量", "歌曲音量"};
+const char* const kHeaders[EditorGrid::kColumns] = {
+    QT_TRANSLATE_NOOP("Editor", "序号"), QT_TRANSLATE_NOOP("Editor", "环节名称"), QT_TRANSLATE_NOOP("Editor", "播放提示"),
+    QT_TRANSLATE_NOOP("Editor", "文件位置"), QT_TRANSLATE_NOOP("Editor", "时长"), QT_TRANSLATE_NOOP("Editor", "循环"),
+    QT_TRANSLATE_NOOP("Editor", "起点"), QT_TRANSLATE_NOOP("Editor", "终点"), QT_TRANSLATE_NOOP("Editor", "淡入时间"),
+    QT_TRANSLATE_NOOP("Editor", "淡出时间"), QT_TRANSLATE_NOOP("Editor", "主持音量"), QT_TRANSLATE_NOOP("Editor", "歌曲音量")};
 // A cell read from a show keeps the field's bytes and the text they were shown as.
 constexpr int kStoredBytesRole = Qt::UserRole + 1;
 constexpr int kStoredTextRole = Qt::UserRole + 2;
@@ -143,7 +146,7 @@ void EditorGrid::layoutColumns() {
             header = new QTableWidgetItem;
             setHorizontalHeaderItem(c, header);
         }
-        header->setText(QString::fromUtf8(kHeaders[c]));
+        header->setText(QCoreApplication::translate("Editor", kHeaders[c]));
         header->setTextAlignment(Qt::AlignCenter);
         setColumnWidth(c, c == 3 ? std::max(kMinPathWidth, width() - kFixedWidths) : kWidths[c]);
     }

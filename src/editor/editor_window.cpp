@@ -95,17 +95,17 @@ void EditorWindow::buildControls() {
         void (EditorWindow::*slot)();
     };
     const ButtonSpec specs[] = {
-        {&newButton_, "新建按钮", "新建", &EditorWindow::newShow},
-        {&openButton_, "按钮3", "打开", &EditorWindow::openShow},
-        {&saveButton_, "按钮4", "保存", nullptr},
-        {&saveAsButton_, "按钮5", "另存", nullptr},
-        {&catalogueButton_, "按钮1", "设置", &EditorWindow::editCatalogue},
-        {&insertButton_, "按钮6", "插入行", &EditorWindow::insertRow},
-        {&deleteButton_, "按钮7", "删除行", &EditorWindow::deleteRow},
+        {&newButton_, "新建按钮", QT_TRANSLATE_NOOP("Editor", "新建"), &EditorWindow::newShow},
+        {&openButton_, "按钮3", QT_TRANSLATE_NOOP("Editor", "打开"), &EditorWindow::openShow},
+        {&saveButton_, "按钮4", QT_TRANSLATE_NOOP("Editor", "保存"), nullptr},
+        {&saveAsButton_, "按钮5", QT_TRANSLATE_NOOP("Editor", "另存"), nullptr},
+        {&catalogueButton_, "按钮1", QT_TRANSLATE_NOOP("Editor", "设置"), &EditorWindow::editCatalogue},
+        {&insertButton_, "按钮6", QT_TRANSLATE_NOOP("Editor", "插入行"), &EditorWindow::insertRow},
+        {&deleteButton_, "按钮7", QT_TRANSLATE_NOOP("Editor", "删除行"), &EditorWindow::deleteRow},
     };
     int i = 0;
     for (const ButtonSpec& spec : specs) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), toolbar_);
+        auto* button = new QPushButton(QCoreApplication::translate("Editor", spec.text), toolbar_);
         button->setObjectName(QString::fromUtf8(spec.name));
         button->setGeometry(kButtonLefts[i++], kButtonTop, kButtonWidth, kButtonHeight);
         button->setAutoDefault(false);

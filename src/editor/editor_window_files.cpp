@@ -16,6 +16,7 @@
 #include "ui/moved_songs_prompt.h"
 #include "ui/prompts.h"
 #include "ui/texts.h"
+#include "ui/tr_text.h"
 
 namespace ovax::editor {
 namespace {
@@ -220,7 +221,7 @@ bool EditorWindow::saveTo(const QString& requested) {
     auto& engine = storage::TableEngine::instance();
     const bool isEditedFile = !filePath_.isEmpty() && QFileInfo(filePath_) == QFileInfo(path);
     if (!isEditedFile && engine.isOpen(ui::fileSystemPath(path))) {
-        reportSaveFailure(QStringLiteral("%1 正被使用。").arg(path));
+        reportSaveFailure(OVAX_TR("Editor", "%1 正被使用。").arg(path));
         return false;
     }
     // The folder lets a new file take the old one's place, but a write-protected file is

@@ -30,6 +30,7 @@
 #include "ui/readable_colour.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
+#include "ui/tr_text.h"
 
 namespace ovax::editor {
 namespace {
@@ -92,7 +93,7 @@ QString audioFilter() {
     QStringList names;
     QStringList patterns;
     for (const QString& ext : AudioExtensions()) {
-        names << ext.left(1).toUpper() + ext.mid(1) + QStringLiteral("文件");
+        names << ext.left(1).toUpper() + ext.mid(1) + OVAX_TR("RowEditor", "文件");
         patterns << QStringLiteral("*.") + ext << QStringLiteral("*.") + ext.toUpper();
     }
     return texts::kAudioFilter + QLatin1Char('|') + texts::kPlayableFilterName + QLatin1Char('(') +
@@ -171,10 +172,10 @@ RowEditorDialog::~RowEditorDialog() {
 }
 
 void RowEditorDialog::buildControls() {
-    caption(this, QStringLiteral("当前环节： 第"), kLeftCaption, lineY(0), 80);
+    caption(this, OVAX_TR("RowEditor", "当前环节： 第"), kLeftCaption, lineY(0), 80);
     rowNumber_ = valueLabel(this, "序号标签", 88, lineY(0), 28);
     rowNumber_->setAlignment(Qt::AlignCenter);
-    QLabel* segmentCaption = caption(this, QStringLiteral("环节，名称:"), 118, lineY(0), 70);
+    QLabel* segmentCaption = caption(this, OVAX_TR("RowEditor", "环节，名称:"), 118, lineY(0), 70);
     segment_ = new QComboBox(this);
     segment_->setObjectName(QStringLiteral("环节名称组合框"));
     segment_->setEditable(true);  // a row may name a segment the catalogue does not hold
@@ -183,7 +184,7 @@ void RowEditorDialog::buildControls() {
     segmentCaption->setBuddy(segment_);  // a drop-down list is named by its label's relation
     segment_->setAccessibleName(tr("环节名称"));
 
-    caption(this, QStringLiteral("当前歌曲："), kLeftCaption, lineY(1), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "当前歌曲："), kLeftCaption, lineY(1), kCaptionWidth);
     song_ = valueLabel(this, "歌曲标签", kLeftField, lineY(1), 241);
     chooseButton_ = new QToolButton(this);
     chooseButton_->setObjectName(QStringLiteral("按钮3"));
@@ -197,23 +198,23 @@ void RowEditorDialog::buildControls() {
     chooseButton_->setAccessibleDescription(texts::kChooseFileTip);
     connect(chooseButton_, &QToolButton::clicked, this, &RowEditorDialog::chooseFile);
 
-    caption(this, QStringLiteral("播放提示："), kLeftCaption, lineY(2), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "播放提示："), kLeftCaption, lineY(2), kCaptionWidth);
     cue_ = lineEdit(this, "播放提示编辑框", kLeftField, lineY(2), kWidth - 8 - kLeftField);
     cue_->setAccessibleName(tr("播放提示"));
 
-    caption(this, QStringLiteral("播放次数："), kLeftCaption, lineY(3), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "播放次数："), kLeftCaption, lineY(3), kCaptionWidth);
     loops_ = spinEdit(this, "播放次数编辑框", kLeftField, lineY(3));
     loops_->setAccessibleName(tr("播放次数"));
-    caption(this, QStringLiteral("总 长 度："), kRightCaption, lineY(3), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "总 长 度："), kRightCaption, lineY(3), kCaptionWidth);
     duration_ = valueLabel(this, "时长标签", kRightField, lineY(3), kFieldWidth);
 
-    caption(this, QStringLiteral("起    点："), kLeftCaption, lineY(4), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "起    点："), kLeftCaption, lineY(4), kCaptionWidth);
     start_ = lineEdit(this, "起点编辑框", kLeftField, lineY(4), kPointWidth);
     start_->setAccessibleName(tr("起点"));
     takeStartButton_ =
         pushButton(this, "按钮4", QStringLiteral("~"),
                    QRect(kLeftField + kPointWidth + 2, lineY(4), kPointButtonWidth, kLineHeight));
-    caption(this, QStringLiteral("终    点："), kRightCaption, lineY(4), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "终    点："), kRightCaption, lineY(4), kCaptionWidth);
     end_ = lineEdit(this, "终点编辑框", kRightField, lineY(4), kPointWidth);
     end_->setAccessibleName(tr("终点"));
     takeEndButton_ =
@@ -226,17 +227,17 @@ void RowEditorDialog::buildControls() {
     connect(takeStartButton_, &QPushButton::clicked, this, &RowEditorDialog::takeStartPoint);
     connect(takeEndButton_, &QPushButton::clicked, this, &RowEditorDialog::takeEndPoint);
 
-    caption(this, QStringLiteral("淡入时间："), kLeftCaption, lineY(5), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "淡入时间："), kLeftCaption, lineY(5), kCaptionWidth);
     fadeIn_ = spinEdit(this, "淡入时间编辑框", kLeftField, lineY(5));
     fadeIn_->setAccessibleName(tr("淡入时间（毫秒）"));
-    caption(this, QStringLiteral("淡出时间："), kRightCaption, lineY(5), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "淡出时间："), kRightCaption, lineY(5), kCaptionWidth);
     fadeOut_ = spinEdit(this, "淡出时间编辑框", kRightField, lineY(5));
     fadeOut_->setAccessibleName(tr("淡出时间（毫秒）"));
 
-    caption(this, QStringLiteral("歌曲音量："), kLeftCaption, lineY(6), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "歌曲音量："), kLeftCaption, lineY(6), kCaptionWidth);
     songVolume_ = spinEdit(this, "歌曲音量编辑框", kLeftField, lineY(6));
     songVolume_->setAccessibleName(tr("歌曲音量（%）"));
-    caption(this, QStringLiteral("主持音量："), kRightCaption, lineY(6), kCaptionWidth);
+    caption(this, OVAX_TR("RowEditor", "主持音量："), kRightCaption, lineY(6), kCaptionWidth);
     hostVolume_ = spinEdit(this, "主持音量编辑框", kRightField, lineY(6));
     hostVolume_->setAccessibleName(tr("主持音量（%）"));
 
@@ -265,11 +266,11 @@ void RowEditorDialog::buildControls() {
     followWaveform();
 
     const auto& [applyLeft, applyAllLeft, cancelLeft] = kButtonLefts;
-    applyButton_ = pushButton(this, "应用到当前按钮", QStringLiteral("应用到当前"),
+    applyButton_ = pushButton(this, "应用到当前按钮", OVAX_TR("RowEditor", "应用到当前"),
                               QRect(applyLeft, kButtonTop, kButtonWidth, kButtonHeight));
-    applyAllButton_ = pushButton(this, "应用到全部按钮", QStringLiteral("应用到全部"),
+    applyAllButton_ = pushButton(this, "应用到全部按钮", OVAX_TR("RowEditor", "应用到全部"),
                                  QRect(applyAllLeft, kButtonTop, kButtonWidth, kButtonHeight));
-    cancelButton_ = pushButton(this, "按钮2", QStringLiteral("取消"),
+    cancelButton_ = pushButton(this, "按钮2", OVAX_TR("RowEditor", "取消"),
                                QRect(cancelLeft, kButtonTop, kButtonWidth, kButtonHeight));
     connect(applyButton_, &QPushButton::clicked, this, &RowEditorDialog::applyToCurrent);
     connect(applyAllButton_, &QPushButton::clicked, this, &RowEditorDialog::applyToAll);

@@ -126,19 +126,21 @@ void SegmentCatalogueDialog::confirm() {
     auto& engine = storage::TableEngine::instance();
     const auto start = [](const std::string& path, std::string& error) {
         if (!storage::WriteCatalogueTemplate(path)) {
-            error = "无法写入新的环节文件。";
+            error = QCoreApplication::translate("SegmentCatalogue", "无法写入新的环节文件。").toStdString();
             return false;
         }
         return true;
     };
     const auto fill = [&](std::string_view alias, std::string& error) {
         if (!engine.setCurrentAlias(alias) || !engine.empty()) {
-            error = "无法清空环节表。";
+            error = QCoreApplication::translate("SegmentCatalogue", "无法清空环节表。").toStdString();
             return false;
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (!engine.addRecord({storage::FieldValue(names[i])})) {
-                error = "第 " + std::to_string(i + 1) + " 个环节无法写入。";
+                error = QCoreApplication::translate("SegmentCatalogue", "第 %1 个环节无法写入。")
+                            .arg(i + 1)
+                            .toStdString();
                 return false;
             }
         }

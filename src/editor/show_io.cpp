@@ -9,6 +9,7 @@
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
+#include "ui/tr_text.h"
 
 namespace ovax::editor {
 namespace {
@@ -79,16 +80,16 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
                    QList<ShortenedText>* shortened) {
     auto& engine = storage::TableEngine::instance();
     if (!engine.setCurrentAlias(alias)) {
-        fail(error, QStringLiteral("节目文件没有打开：%1").arg(engineError()));
+        fail(error, OVAX_TR("Editor", "节目文件没有打开：%1").arg(engineError()));
         return false;
     }
     if (!engine.empty()) {
-        fail(error, QStringLiteral("无法清空节目表：%1").arg(engineError()));
+        fail(error, OVAX_TR("Editor", "无法清空节目表：%1").arg(engineError()));
         return false;
     }
     for (int r = 1; r <= grid.dataRows(); ++r) {
         if (!engine.addBlankRecord()) {
-            fail(error, QStringLiteral("第 %1 行无法写入：%2").arg(r).arg(engineError()));
+            fail(error, OVAX_TR("Editor", "第 %1 行无法写入：%2").arg(r).arg(engineError()));
             return false;
         }
         for (int c = 1; c <= kShowColumns; ++c) {
@@ -105,7 +106,7 @@ bool WriteShowRows(const EditorGrid& grid, std::string_view alias, QString* erro
             }
             const std::string_view field = storage::SHOW_FIELDS[std::size_t(c - 1)];
             if (!engine.writeField(field, storage::FieldValue(value))) {
-                fail(error, QStringLiteral("第 %1 行第 %2 列无法写入：%3")
+                fail(error, OVAX_TR("Editor", "第 %1 行第 %2 列无法写入：%3")
                                 .arg(r)
                                 .arg(c)
                                 .arg(engineError()));

@@ -132,7 +132,7 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& pla
     modeBox_ = new QComboBox(window);
     modeBox_->setObjectName(QStringLiteral("组合框1"));
     modeBox_->setGeometry(589, 478, 75, 20);
-    modeBox_->addItems(texts::kModes);
+    modeBox_->addItems(texts::modes());
     modeBox_->setCurrentIndex(PlayOrder::kDefault);
     modeLabel_->setBuddy(modeBox_);
     modeBox_->setAccessibleName(tr("播放模式"));

@@ -1,6 +1,7 @@
 #include "general/playlist_model.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "general/playlist_grid.h"
@@ -230,6 +231,9 @@ int PlaylistModel::columnCount(const QModelIndex& parent) const {
 QVariant PlaylistModel::roleOf(const PlaylistCell& cell, int row, int role) const {
     switch (role) {
         case Qt::DisplayRole:
+            // The header row keeps its stored text; it is shown in the program's language.
+            return row == 0 ? QCoreApplication::translate("General", cell.text.toUtf8().constData())
+                            : cell.text;
         case Qt::EditRole:
             return cell.text;
         case Qt::TextAlignmentRole:

@@ -18,6 +18,7 @@
 #include "ui/picture_button.h"
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
+#include "ui/tr_text.h"
 
 namespace ovax::player {
 PlayerController::PlayerController(PlayerPanel& panel,
@@ -48,8 +49,8 @@ PlayerController::PlayerController(PlayerPanel& panel,
     prelisten_->setMenuExtension([showCheck](QMenu* menu) { showCheck->addTo(menu); });
     new PlayerKeys(*live_, panel_, *prelisten_, this);
     connect(panel_.openButton(), &QAbstractButton::clicked, this, [this] {
-        if (mayEndMusic(QStringLiteral("正在播放。打开另一个节目会停止播放，要停止吗？"),
-                        QStringLiteral("停止并打开"))) {
+        if (mayEndMusic(OVAX_TR("Player", "正在播放。打开另一个节目会停止播放，要停止吗？"),
+                        OVAX_TR("Player", "停止并打开"))) {
             loader_.openFromButton();
         }
     });
@@ -87,8 +88,8 @@ bool PlayerController::mayEndMusic(const QString& question, const QString& goOnB
     }
     PlayerBox box(panel_, PlayerBox::OnTopAfter::On);
     const int answer =
-        ui::prompts().choose(box.window(), question, QStringLiteral("提示"), ui::Icon::Question,
-                             {QStringLiteral("继续播放"), goOnButton});
+        ui::prompts().choose(box.window(), question, OVAX_TR("Player", "提示"), ui::Icon::Question,
+                             {OVAX_TR("Player", "继续播放"), goOnButton});
     return answer == 1;
 }
 

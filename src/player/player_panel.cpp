@@ -16,6 +16,7 @@
 #include "ui/grid.h"
 #include "ui/picture_button.h"
 #include "ui/seek_slider.h"
+#include "ui/tr_text.h"
 
 namespace ovax::player {
 namespace {
@@ -37,7 +38,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     setTabBarAutoHide(true);  // one page: the main window's tab bar stands in for its tab
     setDocumentMode(true);    // no frame: the page's coordinates are the panel's
     page_ = new QWidget();
-    addTab(page_, QStringLiteral("专用播放器"));
+    addTab(page_, OVAX_TR("Player", "专用播放器"));
 
     grid_ = new ui::Grid(4, page_);
     grid_->setObjectName(QStringLiteral("高级表格1"));
@@ -46,7 +47,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     grid_->setTabKeyNavigation(false);  // Tab leaves the grid for the buttons; rows: Up, Down
     grid_->setAccessibleName(tr("节目单"));
 
-    spectrumGroup_ = new QGroupBox(QStringLiteral("音乐频谱"), page_);
+    spectrumGroup_ = new QGroupBox(OVAX_TR("Player", "音乐频谱"), page_);
     spectrumGroup_->setObjectName(QStringLiteral("分组框2"));
     spectrumBox_ = new audio::SpectrumView(spectrumGroup_);
     spectrumBox_->setObjectName(QStringLiteral("图片框3"));
@@ -56,10 +57,10 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     info_ = new InfoGroup(page_);
 
     enterEditor_ = pictureButton("进入编辑器按钮", 497, {QStringLiteral("editor.svg")});
-    enterEditor_->setToolTip(QStringLiteral("进入编辑器"));
+    enterEditor_->setToolTip(OVAX_TR("Player", "进入编辑器"));
     enterEditor_->setAccessibleName(enterEditor_->toolTip());
     open_ = pictureButton("打开ovx文件按钮", 557, {QStringLiteral("open.svg")});
-    open_->setToolTip(QStringLiteral("打开ovx文件"));
+    open_->setToolTip(OVAX_TR("Player", "打开ovx文件"));
     open_->setAccessibleName(open_->toolTip());
     playPause_ = pictureButton("播放暂停按钮", 617,
                                {QStringLiteral("play.svg"), QStringLiteral("pause.svg")});
@@ -73,13 +74,13 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QTabWidget(parent) {
     stop_->setEnabled(false);
     hostMode_->setEnabled(false);
 
-    clearFormat_ = new QPushButton(QStringLiteral("清除格式"), page_);
+    clearFormat_ = new QPushButton(OVAX_TR("Player", "清除格式"), page_);
     clearFormat_->setObjectName(QStringLiteral("清除格式按钮"));
     clearFormat_->setEnabled(false);
     clearFormat_->setFocusPolicy(Qt::TabFocus);  // a click leaves the keys where they were
     clearFormat_->setAccessibleDescription(tr("清除播放背景色"));
 
-    progressCaption_ = new QLabel(QStringLiteral("播放进度"), page_);
+    progressCaption_ = new QLabel(OVAX_TR("Player", "播放进度"), page_);
     progressCaption_->setObjectName(QStringLiteral("标签2"));
     progress_ = new ui::SeekSlider(page_);
     progress_->setObjectName(QStringLiteral("播放进度条"));

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "player/player_panel.h"  // the faces
+#include "ui/tr_text.h"
 
 namespace ovax::player {
 
@@ -87,8 +88,8 @@ private:
     QString* spinText(Field field);
 
     QString currentRow_ = QStringLiteral("0");
-    QString segmentName_ = QStringLiteral("无");
-    QString songName_ = QStringLiteral("无");
+    QString segmentName_ = OVAX_TR("Player", "无");
+    QString songName_ = OVAX_TR("Player", "无");
     QString start_ = QStringLiteral("00:00");
     QString end_ = QStringLiteral("00:00");
     QString duration_ = QStringLiteral("00:00");

@@ -20,6 +20,7 @@
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
+#include "ui/tr_text.h"
 
 namespace ovax::player {
 namespace {
@@ -116,8 +117,8 @@ void ShowLoader::setUpGrid() {
     ui::Grid& grid = *panel_.grid();
     grid.clearContents();
     grid.setGridRowCount(1);
-    grid.setHeaderTexts({QStringLiteral("序号"), QStringLiteral("环节"), QStringLiteral("播放提示"),
-                         QStringLiteral("歌曲名称")});
+    grid.setHeaderTexts({OVAX_TR("Player", "序号"), OVAX_TR("Player", "环节"), OVAX_TR("Player", "播放提示"),
+                         OVAX_TR("Player", "歌曲名称")});
     grid.setColumnWidths({40, 120, 140, 175});
     // A wider window gives its room to the cue and the song's name.
     grid.setGrowingColumns({kColumnCue, kColumnSong}, kGridDesignWidth);
@@ -181,9 +182,9 @@ bool ShowLoader::followFileOnDisk(QString* why) {
                                               storage::SHOW_FIELDS.end());
     if (!engine().reopenAlias(kShowAlias, showFields)) {
         *why = storage::IdentityOf(showPath_).exists
-                   ? QStringLiteral("节目文件已被别的程序替换，替换后的文件无法打开（%1）")
+                   ? OVAX_TR("Player", "节目文件已被别的程序替换，替换后的文件无法打开（%1）")
                          .arg(QString::fromStdString(storage::EngineErrorText()))
-                   : QStringLiteral("节目文件已被删除或移走");
+                   : OVAX_TR("Player", "节目文件已被删除或移走");
         return false;
     }
     heldFile_ = engine().currentIdentity();
@@ -221,14 +222,14 @@ bool ShowLoader::writeLiveSetting(int row, const std::string& field, const QStri
     }
     // Made read-only since it was opened: the mode is asked before every write.
     if (readOnly_ || !storage::MayWriteFile(showPath_)) {
-        tellChangesNotSaved(QStringLiteral("节目文件是只读的"));
+        tellChangesNotSaved(OVAX_TR("Player", "节目文件是只读的"));
         return false;
     }
     // The file may have fewer rows now; the engine would put the change into its last one.
     makeShowCurrent();
     if (row > engine().recordCount() || !engine().goTo(row) ||
         !engine().writeField(std::string_view(field), text.toStdString())) {
-        tellChangesNotSaved(QStringLiteral("写入节目文件失败（%1）")
+        tellChangesNotSaved(OVAX_TR("Player", "写入节目文件失败（%1）")
                                 .arg(QString::fromStdString(storage::EngineErrorText())));
         return false;
     }
@@ -244,10 +245,10 @@ void ShowLoader::tellChangesNotSaved(const QString& why) {
     toldNotSaved_ = true;
     PlayerBox box(panel_);
     ui::prompts().message(box.window(),
-                          QStringLiteral("%1，本次播放中的改动不能保存到节目文件。\n"
+                          OVAX_TR("Player", "%1，本次播放中的改动不能保存到节目文件。\n"
                                          "改动在关闭这个节目之前照常有效。")
                               .arg(why),
-                          QStringLiteral("提示"), ui::Icon::Information);
+                          OVAX_TR("Player", "提示"), ui::Icon::Information);
 }
 
 void ShowLoader::openFromButton() {
@@ -258,8 +259,8 @@ void ShowLoader::openFromButton() {
     QString path;
     {
         PlayerBox box(panel_);
-        path = ui::prompts().openFile(box.window(), QStringLiteral("打开ovx文件"), ui::DataFolder(),
-                                      QStringLiteral("ovx文件|*.ovx"), ui::FileKind::Shows);
+        path = ui::prompts().openFile(box.window(), OVAX_TR("Player", "打开ovx文件"), ui::DataFolder(),
+                                      OVAX_TR("Player", "ovx文件|*.ovx"), ui::FileKind::Shows);
     }
     openChosen(path);
 }
@@ -293,17 +294,17 @@ void ShowLoader::openAtStartup(const QString& path) {
 QString ShowLoader::ShowRowInfo(int n) {
     engine().goTo(n);
     const auto readText = [this, n](const std::string& field) { return rowText(n, field); };
-    return QStringLiteral("环节名称：") + readText(storage::FIELD_SEGMENT) +
-           QStringLiteral("\n播放提示：") + readText(storage::FIELD_CUE) +
-           QStringLiteral("\n文件位置：") + readText(storage::FIELD_FILE) +
-           QStringLiteral("\n时长：") + readText(storage::FIELD_DURATION) +
-           QStringLiteral("\n循环：") + readText(storage::FIELD_LOOPS) +
-           QStringLiteral("次\n起点：") + readText(storage::FIELD_START) +
-           QStringLiteral("\n终点：") + readText(storage::FIELD_END) +
-           QStringLiteral("\n淡入时间：") + readText(storage::FIELD_FADE_IN) +
-           QStringLiteral(" 毫秒\n淡出时间：") + readText(storage::FIELD_FADE_OUT) +
-           QStringLiteral(" 毫秒\n主持音量：") + readText(storage::FIELD_HOST_VOLUME) +
-           QStringLiteral("\n歌曲音量：") + readText(storage::FIELD_SONG_VOLUME);
+    return OVAX_TR("Player", "环节名称：") + readText(storage::FIELD_SEGMENT) +
+           OVAX_TR("Player", "\n播放提示：") + readText(storage::FIELD_CUE) +
+           OVAX_TR("Player", "\n文件位置：") + readText(storage::FIELD_FILE) +
+           OVAX_TR("Player", "\n时长：") + readText(storage::FIELD_DURATION) +
+           OVAX_TR("Player", "\n循环：") + readText(storage::FIELD_LOOPS) +
+           OVAX_TR("Player", "次\n起点：") + readText(storage::FIELD_START) +
+           OVAX_TR("Player", "\n终点：") + readText(storage::FIELD_END) +
+           OVAX_TR("Player", "\n淡入时间：") + readText(storage::FIELD_FADE_IN) +
+           OVAX_TR("Player", " 毫秒\n淡出时间：") + readText(storage::FIELD_FADE_OUT) +
+           OVAX_TR("Player", " 毫秒\n主持音量：") + readText(storage::FIELD_HOST_VOLUME) +
+           OVAX_TR("Player", "\n歌曲音量：") + readText(storage::FIELD_SONG_VOLUME);
 }
 
 void ShowLoader::describeCurrentRow() {

@@ -20,6 +20,7 @@
 #include "ui/file_path.h"
 #include "ui/prompts.h"
 #include "ui/window_flags.h"
+#include "ui/tr_text.h"
 
 namespace ovax::player {
 namespace {
@@ -27,9 +28,9 @@ namespace {
 constexpr int kHostPaceMs = 8;
 // The ramp that ends the music when the show is closed under it: short, but no cut.
 constexpr int kResetRampMs = 40;
-const QString kMissingFileText = QStringLiteral("当前文件不存在，请检查播放列表。");
-const QString kErrorTitle = QStringLiteral("错误");
-const QString kRefusedText = QStringLiteral("无法播放这首歌曲：%1。\n%2");
+constexpr ui::TrText kMissingFileText = OVAX_TR("Player", "当前文件不存在，请检查播放列表。");
+constexpr ui::TrText kErrorTitle = OVAX_TR("Player", "错误");
+constexpr ui::TrText kRefusedText = OVAX_TR("Player", "无法播放这首歌曲：%1。\n%2");
 const QString kNoRow = QStringLiteral("0");
 const QString kNoEndPoint = QStringLiteral("00:00");
 

@@ -2,6 +2,7 @@
 
 #include "audio/audio_channel.h"
 #include "audio/backend_libraries.h"
+#include "ui/tr_text.h"
 
 namespace ovax::shell {
 namespace {
@@ -28,11 +29,11 @@ QString ChannelBackendChecks::loadError() {
 
 QString backendVersionMessage() {
     const QString backend = QString::fromUtf8(kBackendText);
-    return QStringLiteral("没有找到版本为%1的音频库或音频库的版本不是%1!").arg(backend);
+    return OVAX_TR("MainWindow", "没有找到版本为%1的音频库或音频库的版本不是%1!").arg(backend);
 }
 
 QString pluginsMissingMessage() {
-    return QStringLiteral("FFmpeg 的 WMA 解码器或 WavPack 解码器丢失。");
+    return OVAX_TR("MainWindow", "FFmpeg 的 WMA 解码器或 WavPack 解码器丢失。");
 }
 
 }  // namespace ovax::shell

@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/mpris_service.h"
 #include "shell/remote_targets.h"
+#include "ui/tr_text.h"
 
 namespace ovax::shell {
 
@@ -26,8 +27,8 @@ DesktopControls::DesktopControls(MainWindow& window, GeneralPlayerSide& general)
     hooks.quit = [&window] { window.close(); };
     hooks.openShow = [&window](const QString& path) {
         if (!window.player().mayEndMusic(
-                QStringLiteral("正在播放。打开另一个节目会停止播放，要停止吗？"),
-                QStringLiteral("停止并打开"))) {
+                OVAX_TR("MainWindow", "正在播放。打开另一个节目会停止播放，要停止吗？"),
+                OVAX_TR("MainWindow", "停止并打开"))) {
             return false;
         }
         window.tabBar()->setCurrentIndex(0);

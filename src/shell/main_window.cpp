@@ -42,6 +42,7 @@
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
 #include "ui/window_flags.h"
+#include "ui/tr_text.h"
 
 namespace ovax::shell {
 namespace {
@@ -149,8 +150,8 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     installKeys();
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
-        if (!player_->mayEndMusic(QStringLiteral("正在播放。进入编辑器会停止播放，要停止吗？"),
-                                  QStringLiteral("停止并进入编辑器"))) {
+        if (!player_->mayEndMusic(OVAX_TR("MainWindow", "正在播放。进入编辑器会停止播放，要停止吗？"),
+                                  OVAX_TR("MainWindow", "停止并进入编辑器"))) {
             return;
         }
         editor::HostedRowPreview preview(objects_.rowEditorPlayerHost());

@@ -3,6 +3,7 @@
 // 0 means success. Every engine operation leaves one of them as the calling thread's
 // last error (TableEngine::lastError).
 
+#include <string>
 #include <string_view>
 
 namespace ovax::storage {
@@ -34,8 +35,9 @@ constexpr int ERR_NO_CURRENT = -67;
 constexpr int ERR_TYPE_MISMATCH = -72;
 constexpr int ERR_PASSWORD = -78;
 
-// The engine's text for a code (UTF-8); "未知错误" for codes it does not know.
-std::string_view errorText(int code);
+// The engine's text for a code (UTF-8), in the program's language (storage/ui_text.h);
+// "未知错误" for codes it does not know.
+std::string errorText(int code);
 
 // Maps an errno value of a file operation to an engine code; fallback for the rest.
 int codeFromErrno(int err, int fallback);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "storage/ui_text.h"
+
 namespace ovax::storage {
 namespace {
 
@@ -73,16 +75,16 @@ bool MayWriteFile(const std::string& path) {
 std::string WhyNotRewritable(const std::string& path) {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
         if (errno == EROFS) {
-            return path + " 在只读的磁盘上，不能写入。";
+            return FormatText(OVAX_STORAGE_TEXT("Storage", "%1 在只读的磁盘上，不能写入。"), {path});
         }
-        return path + " 是只读文件（你没有写入它的权限），不能写入。";
+        return FormatText(OVAX_STORAGE_TEXT("Storage", "%1 是只读文件（你没有写入它的权限），不能写入。"), {path});
     }
     const std::string folder = folderOf(path);
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         if (errno == EROFS) {
-            return folder + " 在只读的磁盘上，不能写入。";
+            return FormatText(OVAX_STORAGE_TEXT("Storage", "%1 在只读的磁盘上，不能写入。"), {folder});
         }
-        return "你没有在文件夹 " + folder + " 中写入的权限。";
+        return FormatText(OVAX_STORAGE_TEXT("Storage", "你没有在文件夹 %1 中写入的权限。"), {folder});
     }
     return {};
 }
@@ -93,7 +95,7 @@ std::string DescribeWriteError(int err, const std::string& folder) {
         if (err == ENOSPC || err == EDQUOT ||
             (::statvfs(folder.c_str(), &space) == 0 &&
              std::uint64_t{space.f_bavail} * space.f_frsize < kNearlyFullBytes)) {
-            return std::string(std::strerror(ENOSPC)) + "（" + folder + " 所在的磁盘已满）";
+            return FormatText(OVAX_STORAGE_TEXT("Storage", "%1（%2 所在的磁盘已满）"), {std::strerror(ENOSPC), folder});
         }
     }
     return std::strerror(err);

@@ -15,6 +15,7 @@
 #include "storage/show_rewrite.h"
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
+#include "storage/ui_text.h"
 
 namespace ovax::storage {
 namespace {
@@ -267,14 +268,14 @@ bool ReadSongPaths(const std::string& show, std::vector<std::string>& paths, std
     }
     bool ok = CurrentTableIsShow();
     if (!ok) {
-        error = show + " 不是节目文件。";
+        error = FormatText(OVAX_STORAGE_TEXT("Storage", "%1 不是节目文件。"), {show});
     }
     const int records = ok ? engine.recordCount() : 0;
     for (int r = 1; ok && r <= records; ++r) {
         engine.goTo(r);
         paths.push_back(fromStoredKeepingBytes(engine.readField(std::string_view(FIELD_FILE))));
         if (TableEngine::lastError() != ERR_OK) {
-            error = "第 " + std::to_string(r) + " 行无法读出：" + EngineErrorText();
+            error = FormatText(OVAX_STORAGE_TEXT("Storage", "第 %1 行无法读出：%2"), {std::to_string(r), EngineErrorText()});
             ok = false;
         }
     }
@@ -335,7 +336,7 @@ bool WriteSongPaths(const std::string& target, const std::vector<MovedSong>& son
             }
             if (!engine.writeField(std::string_view(FIELD_FILE),
                                    FieldValue(toStored(hit->second->found)))) {
-                fillError = "第 " + std::to_string(r) + " 行无法写入：" + EngineErrorText();
+                fillError = FormatText(OVAX_STORAGE_TEXT("Storage", "第 %1 行无法写入：%2"), {std::to_string(r), EngineErrorText()});
                 return false;
             }
             written.insert(stored);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/file_names.h"
+#include "storage/ui_text.h"
 
 namespace ovax::storage {
 
@@ -101,11 +102,13 @@ std::string keepCopyBeforeRepair(int fd, const std::string& path, std::int64_t s
 }
 
 std::string RepairText(const TableRepair& repair) {
-    return "文件 " + fileNameText(repair.path) + " 已损坏，打开时已修复：它的表头记有 " +
-           std::to_string(repair.countBefore) + " 条记录，修复后保留 " +
-           std::to_string(repair.countAfter) + " 条（文件由 " + std::to_string(repair.bytesBefore) +
-           " 字节变为 " + std::to_string(repair.bytesAfter) + " 字节）。\n修复前的文件已保存为：" +
-           fileNameText(repair.copyPath);
+    return FormatText(OVAX_STORAGE_TEXT("Storage",
+                                        "文件 %1 已损坏，打开时已修复：它的表头记有 %2 条记录，"
+                                        "修复后保留 %3 条（文件由 %4 字节变为 %5 字节）。\n"
+                                        "修复前的文件已保存为：%6"),
+                      {fileNameText(repair.path), std::to_string(repair.countBefore),
+                       std::to_string(repair.countAfter), std::to_string(repair.bytesBefore),
+                       std::to_string(repair.bytesAfter), fileNameText(repair.copyPath)});
 }
 
 }  // namespace ovax::storage

@@ -17,6 +17,7 @@
 #include "storage/table_engine.h"
 #include "storage/table_file.h"
 #include "storage/text_codec.h"
+#include "storage/ui_text.h"
 
 namespace ovax::storage {
 
@@ -180,7 +181,7 @@ bool unreadableContent(int code) {
 }
 
 std::string codeText(int code) {
-    return std::string(errorText(code)) + "（" + std::to_string(code) + "）";
+    return FormatText(OVAX_STORAGE_TEXT("Storage", "%1（%2）"), {errorText(code), std::to_string(code)});
 }
 
 bool writeCatalogueTemplateWhole(const std::string& path, std::string& why) {
@@ -212,7 +213,7 @@ CatalogueCheck CheckCatalogue(const std::string& dataFolder) {
     if (missing || empty) {
         std::string error;
         if (!writeCatalogueTemplateWhole(path, error)) {
-            check.why = "无法建立环节文件：" + error;
+            check.why = OVAX_STORAGE_TEXT("Storage", "无法建立环节文件：") + error;
             return check;
         }
         check.fromTemplate = true;
@@ -222,18 +223,18 @@ CatalogueCheck CheckCatalogue(const std::string& dataFolder) {
         return check;
     }
     const int refused = TableEngine::lastError();
-    check.why = "无法读取环节文件：" + codeText(refused);
+    check.why = OVAX_STORAGE_TEXT("Storage", "无法读取环节文件：") + codeText(refused);
     if (!unreadableContent(refused)) {
         return check;
     }
     std::string error;
     check.setAside = KeepFileAside(path, error);
     if (check.setAside.empty()) {
-        check.why += "\n它也无法改名保留（" + error + "），所以没有建立新的环节文件。";
+        check.why += FormatText(OVAX_STORAGE_TEXT("Storage", "\n它也无法改名保留（%1），所以没有建立新的环节文件。"), {error});
         return check;
     }
     if (!writeCatalogueTemplateWhole(path, error)) {
-        check.why += "\n无法建立新的环节文件：" + error;
+        check.why += OVAX_STORAGE_TEXT("Storage", "\n无法建立新的环节文件：") + error;
         return check;
     }
     check.fromTemplate = true;
@@ -251,16 +252,16 @@ std::string openFailureReason(const std::string& fileName, int code) {
     struct stat info = {};
     if (::stat(fileName.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            return "这是一个文件夹，不是节目文件。";
+            return OVAX_STORAGE_TEXT("Storage", "这是一个文件夹，不是节目文件。");
         }
         if (S_ISREG(info.st_mode) && info.st_size == 0) {
-            return "文件是空的，不是节目文件。";
+            return OVAX_STORAGE_TEXT("Storage", "文件是空的，不是节目文件。");
         }
     }
     if (code == ERR_FILE_NOT_FOUND) {
-        return std::string(errorText(code)) + "：这个文件不存在。";
+        return FormatText(OVAX_STORAGE_TEXT("Storage", "%1：这个文件不存在。"), {errorText(code)});
     }
-    return std::string(errorText(code)) + "（" + std::to_string(code) + "）";
+    return codeText(code);
 }
 
 }  // namespace
@@ -297,7 +298,7 @@ bool OpenShow(const std::string& fileName, std::string_view alias, bool requireS
     if (requireShowFields && !CurrentTableIsShow()) {
         engine.close();  // the table just opened is the current one
         if (why) {
-            *why = "这个文件不是节目文件：它缺少节目的字段。";
+            *why = OVAX_STORAGE_TEXT("Storage", "这个文件不是节目文件：它缺少节目的字段。");
         }
         return false;
     }

@@ -11,6 +11,7 @@
 #include "storage/file_identity.h"
 #include "storage/show_document.h"
 #include "storage/table_engine.h"
+#include "storage/ui_text.h"
 
 namespace ovax::storage {
 namespace {
@@ -67,8 +68,7 @@ std::string WriteTableBeside(const std::string& target, const TableStarter& star
     int made = 0;
     SavingFile saving = SavingFile::beside(target, made);
     if (!saving) {
-        error = "无法在 " + folderOf(targetPath) + " 写入新文件：" +
-                DescribeWriteError(made, folderOf(targetPath));
+        error = FormatText(OVAX_STORAGE_TEXT("Storage", "无法在 %1 写入新文件：%2"), {folderOf(targetPath), DescribeWriteError(made, folderOf(targetPath))});
         return std::string();
     }
     const std::string written = saving.path();
@@ -84,7 +84,7 @@ std::string WriteTableBeside(const std::string& target, const TableStarter& star
     }
     TableEngine& engine = TableEngine::instance();
     if (!engine.open(written, kWritingAlias)) {
-        return abandon("无法打开新写的文件：" + EngineErrorText());
+        return abandon(OVAX_STORAGE_TEXT("Storage", "无法打开新写的文件：") + EngineErrorText());
     }
     std::string fillError;
     const bool filled = fill(kWritingAlias, fillError);
@@ -93,7 +93,8 @@ std::string WriteTableBeside(const std::string& target, const TableStarter& star
         return abandon(fillError);
     }
     if (!SyncPath(written)) {
-        return abandon("无法把文件写到磁盘：" + DescribeWriteError(errno, folderOf(targetPath)));
+        return abandon(OVAX_STORAGE_TEXT("Storage", "无法把文件写到磁盘：") +
+                       DescribeWriteError(errno, folderOf(targetPath)));
     }
     // Keep the permissions of the file being replaced.
     std::error_code fsError;
@@ -110,7 +111,7 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
     const auto start = [&](const std::string& path, std::string& startError) {
         if (copyOf.empty()) {
             if (!WriteShowTemplate(path)) {
-                startError = "无法在 " + folder + " 写入节目模板：" + EngineErrorText();
+                startError = FormatText(OVAX_STORAGE_TEXT("Storage", "无法在 %1 写入节目模板：%2"), {folder, EngineErrorText()});
                 return false;
             }
             return true;
@@ -118,8 +119,7 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
         // Over the empty hidden file made for it, so that its lock stays on the copy.
         std::error_code fsError;
         if (!fs::copy_file(copyOf, path, fs::copy_options::overwrite_existing, fsError)) {
-            startError = "无法把 " + copyOf + " 复制到 " + folder + "：" +
-                         DescribeWriteError(fsError.value(), folder);
+            startError = FormatText(OVAX_STORAGE_TEXT("Storage", "无法把 %1 复制到 %2：%3"), {copyOf, folder, DescribeWriteError(fsError.value(), folder)});
             return false;
         }
         return true;
@@ -129,7 +129,7 @@ std::string WriteShowBeside(const std::string& target, const std::string& copyOf
 
 bool ReplaceShowFile(const std::string& written, const std::string& target, std::string& error) {
     if (::rename(written.c_str(), target.c_str()) != 0) {
-        error = "无法替换 " + target + "：" + std::strerror(errno);
+        error = FormatText(OVAX_STORAGE_TEXT("Storage", "无法替换 %1：%2"), {target, std::strerror(errno)});
         removeWritten(written);
         return false;
     }
@@ -143,7 +143,7 @@ bool RewriteShowFile(const std::string& target, const std::string& copyOf, const
     // A link stays a link: the file it points to is the one rewritten.
     const std::string real = RewriteTargetOf(target);
     if (TableEngine::instance().isOpen(real)) {
-        error = real + " 正被使用。";
+        error = FormatText(OVAX_STORAGE_TEXT("Storage", "%1 正被使用。"), {real});
         return false;
     }
     error = WhyNotRewritable(real);
@@ -160,7 +160,7 @@ bool RewriteShowFile(const std::string& target, const std::string& copyOf, const
     // undone by the rename.
     if (before.exists && !IdentityOf(real).unchangedFrom(before)) {
         removeWritten(written);
-        error = real + " 在写入期间被别的程序改动了。";
+        error = FormatText(OVAX_STORAGE_TEXT("Storage", "%1 在写入期间被别的程序改动了。"), {real});
         return false;
     }
     return ReplaceShowFile(written, real, error);

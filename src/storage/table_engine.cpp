@@ -253,7 +253,7 @@ int TableEngine::lastError() {
     return detail::lastError();
 }
 
-std::string_view TableEngine::errorText(int code) {
+std::string TableEngine::errorText(int code) {
     return storage::errorText(code);
 }
 

@@ -83,7 +83,7 @@ public:
     static std::string fullPathFor(const std::string& fileName);
 
     static int lastError();
-    static std::string_view errorText(int code);  // UTF-8
+    static std::string errorText(int code);  // UTF-8, in the program's language
 
     ~TableEngine();
 

@@ -15,6 +15,7 @@
 
 #include "ui/dialog_path.h"
 #include "ui/file_path.h"
+#include "ui/tr_text.h"
 
 namespace ovax::ui {
 namespace {
@@ -51,7 +52,7 @@ ByteNameFileDialog::ByteNameFileDialog(QWidget* parent, const QString& caption,
     : QFileDialog(parent, caption, folder, filter) {
     // Qt's own dialog: a desktop's would not take the list below.
     setOption(QFileDialog::DontUseNativeDialog);
-    otherNamesLabel_ = new QLabel(QStringLiteral("文件名不是 UTF-8 编码的文件（如 Windows 压缩包中的 GBK 文件名）："), this);
+    otherNamesLabel_ = new QLabel(OVAX_TR("ByteNameDialog", "文件名不是 UTF-8 编码的文件（如 Windows 压缩包中的 GBK 文件名）："), this);
     otherNames_ = new QListWidget(this);
     otherNames_->setObjectName(QStringLiteral("otherNamesView"));
     otherNames_->setMaximumHeight(otherNames_->fontMetrics().height() * 5);

@@ -10,6 +10,8 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "ui/tr_text.h"
+
 namespace ovax::ui {
 namespace {
 
@@ -27,16 +29,16 @@ const char* const kWidestColumnTexts[] = {"1023.99 MiB", "文件夹 MP3 文件",
 
 QString ChineseFileTypes::type(const QFileInfo& info) const {
     if (info.isRoot()) {
-        return QStringLiteral("驱动器");
+        return OVAX_TR("FileDialog", "驱动器");
     }
     if (info.isDir()) {
-        return QStringLiteral("文件夹");
+        return OVAX_TR("FileDialog", "文件夹");
     }
     const QString suffix = info.suffix();
     if (suffix.isEmpty()) {
-        return QStringLiteral("文件");
+        return OVAX_TR("FileDialog", "文件");
     }
-    return suffix.toUpper() + QStringLiteral(" 文件");
+    return suffix.toUpper() + OVAX_TR("FileDialog", " 文件");
 }
 
 QVariant ChineseDates::data(const QModelIndex& index, int role) const {

@@ -6,29 +6,30 @@
 #include <QFile>
 
 #include "storage/moved_songs.h"
+#include "ui/tr_text.h"
 
 namespace ovax::ui {
 namespace {
 
-const QString kTitle = QStringLiteral("提示");
-const QString kErrorTitle = QStringLiteral("错误");
-const QString kUpdate = QStringLiteral("更新");
-const QString kDontUpdate = QStringLiteral("不更新");
-const QString kFoundText = QStringLiteral(
+constexpr ui::TrText kTitle = OVAX_TR("MovedSongs", "提示");
+constexpr ui::TrText kErrorTitle = OVAX_TR("MovedSongs", "错误");
+constexpr ui::TrText kUpdate = OVAX_TR("MovedSongs", "更新");
+constexpr ui::TrText kDontUpdate = OVAX_TR("MovedSongs", "不更新");
+constexpr ui::TrText kFoundText = OVAX_TR("MovedSongs",
     "这个节目有 %1 首歌曲不在节目记录的位置，在节目所在的文件夹和其他歌曲所在的文件夹中找到了 "
     "%2 首。\n\n"
     "更新：把找到的位置写入节目。\n"
     "不更新：节目保持原样，找不到的歌曲在播放时提示。");
-const QString kNoneFitText = QStringLiteral("这个节目有 %1 首歌曲不在节目记录的位置。");
-const QString kTooLongText =
-    QStringLiteral("以下 %1 首歌曲找到了，但位置超过 200 字节，节目里存不下，这些行保持原样：");
-const QString kOthersText =
-    QStringLiteral("以下歌曲找到了不止一个同名文件，选用的是所在文件夹与节目记录最相符的一个：");
-const QString kChosenText = QStringLiteral("\n第 %1 行：%2");
-const QString kOtherText = QStringLiteral("\n    另有：%1");
-const QString kCutShortText = QStringLiteral("（查看了 %1 个文件和文件夹后停止了查找。）");
-const QString kWriteFailedText = QStringLiteral("节目没有更新，文件保持原样：%1");
-const QString kChangedMeanwhileText = QStringLiteral(
+constexpr ui::TrText kNoneFitText = OVAX_TR("MovedSongs", "这个节目有 %1 首歌曲不在节目记录的位置。");
+constexpr ui::TrText kTooLongText =
+    OVAX_TR("MovedSongs", "以下 %1 首歌曲找到了，但位置超过 200 字节，节目里存不下，这些行保持原样：");
+constexpr ui::TrText kOthersText =
+    OVAX_TR("MovedSongs", "以下歌曲找到了不止一个同名文件，选用的是所在文件夹与节目记录最相符的一个：");
+constexpr ui::TrText kChosenText = OVAX_TR("MovedSongs", "\n第 %1 行：%2");
+constexpr ui::TrText kOtherText = OVAX_TR("MovedSongs", "\n    另有：%1");
+constexpr ui::TrText kCutShortText = OVAX_TR("MovedSongs", "（查看了 %1 个文件和文件夹后停止了查找。）");
+constexpr ui::TrText kWriteFailedText = OVAX_TR("MovedSongs", "节目没有更新，文件保持原样：%1");
+constexpr ui::TrText kChangedMeanwhileText = OVAX_TR("MovedSongs",
     "节目在提问期间被改动了，以下歌曲原来所在的行已不再是这首歌，这些位置没有写入：");
 
 QString fromPath(const std::string& path) {
@@ -39,7 +40,7 @@ QString tooLongList(const storage::MovedSongs& songs) {
     QString text = kTooLongText.arg(songs.tooLongCount());
     for (const storage::MovedSong& song : songs.missing) {
         if (song.tooLong) {
-            text += QStringLiteral("\n第 %1 行：%2").arg(song.row).arg(fromPath(song.found));
+            text += OVAX_TR("MovedSongs", "\n第 %1 行：%2").arg(song.row).arg(fromPath(song.found));
         }
     }
     return text;
@@ -125,7 +126,7 @@ void OfferMovedSongs(const QString& path, const MovedSongsDialogs& dialogs) {
     if (!notWritten.empty()) {
         QString text = kChangedMeanwhileText;
         for (const storage::MovedSong& song : notWritten) {
-            text += QStringLiteral("\n第 %1 行：%2").arg(song.row).arg(fromPath(song.stored));
+            text += OVAX_TR("MovedSongs", "\n第 %1 行：%2").arg(song.row).arg(fromPath(song.stored));
         }
         dialogs.message(text, kTitle, Icon::Warning);
     }

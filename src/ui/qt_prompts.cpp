@@ -15,6 +15,7 @@
 #include "ui/prompts.h"
 #include "ui/repair_text.h"
 #include "ui/window_flags.h"
+#include "ui/tr_text.h"
 
 namespace ovax::ui {
 namespace {
@@ -260,8 +261,8 @@ void setPrompts(Prompts* p) {
 
 void reportShowNotOpened(QWidget* parent, const QString& path, const QString& why) {
     OnTopPause pause(parent);
-    prompts().message(parent, QStringLiteral("无法打开节目文件：%1\n%2").arg(path, why),
-                      QStringLiteral("错误"), Icon::Warning);
+    prompts().message(parent, OVAX_TR("Prompts", "无法打开节目文件：%1\n%2").arg(path, why),
+                      OVAX_TR("Prompts", "错误"), Icon::Warning);
 }
 
 void reportRepairOfLastOpen(QWidget* parent) {
@@ -270,7 +271,7 @@ void reportRepairOfLastOpen(QWidget* parent) {
         return;
     }
     OnTopPause pause(parent);
-    prompts().message(parent, RepairReport(*repair), QStringLiteral("警告"), Icon::Warning);
+    prompts().message(parent, RepairReport(*repair), OVAX_TR("Prompts", "警告"), Icon::Warning);
 }
 
 }  // namespace ovax::ui

@@ -1,5 +1,6 @@
 #include "ui/texts.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <limits>
 
@@ -8,7 +9,7 @@
 namespace ovax::ui {
 
 QString ProgramTitle() {
-    return QStringLiteral("Ovax Media Player 2.6 正式版 Build 20110615  ");
+    return QCoreApplication::translate("MainWindow", "Ovax Media Player 2.6 正式版 Build 20110615  ");
 }
 
 QString DataFolder() {
