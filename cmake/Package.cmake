@@ -31,7 +31,7 @@ set(CPACK_STRIP_FILES ON)
 # X11 platform (qt6-qpa-plugins) (the GStreamer media back end of the general player comes
 # with libqt6multimedia6, which shlibdeps names); GStreamer's plug-ins for the general player (MIDI goes through the bad
 # set's FluidSynth plug-in and a General MIDI sound font); the Chinese font of every window;
-# Qt's Chinese texts.
+# Qt's own texts for the Chinese the program speaks (its English is in ovax_en.qm).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(OVAX_RUNTIME_PACKAGES)
 foreach(lib avutil swresample avcodec avformat)

@@ -14,7 +14,7 @@ PACKAGES=(
   libsdl2-dev libpulse-dev libfontconfig-dev libebur128-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
-  fonts-wqy-microhei qt6-translations-l10n
+  fonts-wqy-microhei qt6-translations-l10n qt6-l10n-tools
   xvfb xauth x11-apps x11-utils xdotool openbox
   qt6-gtk-platformtheme
   pulseaudio pulseaudio-utils mpv
