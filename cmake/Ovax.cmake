@@ -3,7 +3,8 @@
 # that runs them offscreen with a QApplication. LAUNCHER runs the program through
 # another one (dbus-run-session -- for a session bus of its own). With X11_FILTER the
 # tests the pattern selects run a second time, as name_x11, on a display of their own
-# with a real window manager (tests/run_under_x11.sh).
+# with a real window manager (tests/run_under_x11.sh). Every test runs on a Chinese desktop
+# (LANGUAGE=zh_CN: the program and ovx speak Chinese) unless it chooses English itself.
 function(ovax_add_test)
   cmake_parse_arguments(T "QT" "NAME;X11_FILTER" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -21,13 +22,13 @@ function(ovax_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;LANGUAGE=zh_CN")
   if(T_X11_FILTER)
     add_test(NAME ${T_NAME}_x11
       COMMAND ${T_LAUNCHER} ${OVAX_SOURCE_DIR}/tests/run_under_x11.sh $<TARGET_FILE:${T_NAME}>
               --gtest_filter=${T_X11_FILTER})
     set_tests_properties(${T_NAME}_x11 PROPERTIES
       TIMEOUT 300
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;LANGUAGE=zh_CN")
   endif()
 endfunction()

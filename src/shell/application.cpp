@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -19,11 +20,11 @@
 #include "shell/general_player_side.h"
 #include "shell/instance_handoff.h"
 #include "shell/instance_lock.h"
+#include "shell/language.h"
 #include "shell/main_window.h"
 #include "shell/output_settings.h"
 #include "shell/pictures.h"
 #include "shell/player_objects.h"
-#include "shell/qt_translations.h"
 #include "shell/startup.h"
 #include "shell/warm_up.h"
 #include "ui/picture_button.h"
@@ -72,13 +73,19 @@ int runApplication(int argc, char** argv) {
                           .arg(line.unknownOption));
         return 2;
     }
+    if (line.language && !languageNamed(*line.language)) {
+        print(stderr, QStringLiteral("ovax-player: --lang takes zh or en, not %1\n")
+                          .arg(*line.language));
+        return 2;
+    }
     applyOutputChoice(line.audioDevice);
 
     WarmUp pictures(warmUpPictures);  // while the window is built
     QApplication::setApplicationName(QStringLiteral("ovax-player"));
     QApplication::setApplicationVersion(QString::fromLatin1(about::kVersion));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(about::kApplicationId));
-    installQtTranslations();
+    installLanguage(chooseLanguage(line.language, ui::programSettings(),
+                                   QLocale::system().uiLanguages()));
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
     QApplication::setFont(font);

@@ -11,6 +11,7 @@ namespace {
 
 const QString kEndOfOptions = QStringLiteral("--");
 const QString kAudioDevice = QStringLiteral("--audio-device");
+const QString kLanguage = QStringLiteral("--lang");
 
 bool onlySeparators(const QString& text) {
     for (QChar c : text) {
@@ -64,6 +65,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& curren
                 line.audioDevice = argument.mid(kAudioDevice.size() + 1);
                 continue;
             }
+            if (argument == kLanguage && i + 1 < arguments.size()) {
+                line.language = arguments[++i];
+                continue;
+            }
+            if (argument.startsWith(kLanguage + u'=')) {
+                line.language = argument.mid(kLanguage.size() + 1);
+                continue;
+            }
             if (line.unknownOption.isEmpty()) {
                 line.unknownOption = argument;
             }
@@ -99,6 +108,8 @@ QString helpText() {
         "  --version    print the version and exit\n"
         "  --audio-device NAME\n"
         "               play the show on the sound output NAME for this run (see ovx devices)\n"
+        "  --lang zh|en speak Chinese or English for this run (otherwise the language=\n"
+        "               setting, then the desktop's language: Chinese for zh, else English)\n"
         "  --           end of the options: a show whose name begins with \"-\" may follow\n"
         "\n"
         "Qt's own options (-platform, -style, ...) are taken as well. Only one copy runs at a\n"

@@ -4,7 +4,7 @@
 // The shell (or, for a double-click, the desktop launcher following the Exec line of our
 // .desktop entry) has already split the line into arguments, honouring quotes and blanks,
 // so a path with blanks arrives whole and without its quotes. What is left here: --help
-// and --version; "--" ends the options, so a show named like an option can follow it; an
+// and --version, --audio-device and --lang; "--" ends the options, so a show named like an option can follow it; an
 // argument made only of blanks or control characters is no argument; only the first show
 // counts, a file: URL stands for its local path, and a relative path is made absolute
 // against the current folder.
@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<QString> show;         // the first argument that is not an option, made absolute
     QString unknownOption;               // the first option this program does not know, if any
     std::optional<QString> audioDevice;  // --audio-device NAME: the output for this run
+    std::optional<QString> language;     // --lang zh|en: the language of this run
 };
 
 // arguments: everything after the program's own name.

@@ -32,6 +32,7 @@
 #include "player/player_panel.h"
 #include "player/prelisten.h"
 #include "shell/general_side.h"
+#include "shell/language.h"
 #include "shell/output_menu.h"
 #include "shell/pictures.h"
 #include "shell/player_objects.h"
@@ -319,8 +320,11 @@ void MainWindow::setDropTarget(bool registered) {
 }
 
 QString MainWindow::helpPagePath() {
+    // The English manual lies in help/en, beside the Chinese one.
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/ovax-player/help/index.html"));
+                           (currentLanguage() == Language::English
+                                ? QStringLiteral("/../share/ovax-player/help/en/index.html")
+                                : QStringLiteral("/../share/ovax-player/help/index.html")));
 }
 
 QUrl MainWindow::helpUrl() const {

@@ -6,6 +6,8 @@
 #include <QTranslator>
 #include <memory>
 
+#include "shell/language.h"
+
 namespace ovax::shell {
 
 QString defaultQtTranslationsFolder() {
@@ -13,7 +15,7 @@ QString defaultQtTranslationsFolder() {
 }
 
 int installQtTranslations(const QString& folder) {
-    // The program speaks Chinese whatever the desktop's language, so Qt does too. qtbase
+    // Qt speaks the program's language: here Chinese. qtbase
     // holds the dialogs and buttons, qtmultimedia the media player's messages.
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     int loaded = 0;
@@ -27,6 +29,10 @@ int installQtTranslations(const QString& folder) {
         }
     }
     return loaded;
+}
+
+int installQtTranslations(Language language, const QString& folder) {
+    return language == Language::Chinese ? installQtTranslations(folder) : 0;
 }
 
 }  // namespace ovax::shell

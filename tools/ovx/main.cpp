@@ -1,12 +1,57 @@
 // ovx: look into and make show files without the player.
+#include <QCoreApplication>
+#include <QDir>
+#include <QTranslator>
+#include <clocale>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "commands.h"
 #include "shell/about.h"
+#include "storage/ui_text.h"
 
 namespace {
 using ovax::ovx::Command;
+
+// The language of messages as gettext takes it: LANGUAGE, LC_ALL, LC_MESSAGES, then LANG.
+bool chineseLocale() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::string_view(value).substr(0, 2) == "zh";
+        }
+    }
+    return false;
+}
+
+std::string translated(const char* context, const char* source) {
+    return QCoreApplication::translate(context, source).toStdString();
+}
+
+// Messages in English unless the locale is Chinese, the program's own language. What is
+// meant for other programs (--json) stays as it always is.
+std::unique_ptr<QCoreApplication> speakEnglishUnlessChinese(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--json") {
+            return nullptr;
+        }
+    }
+    if (chineseLocale()) {
+        return nullptr;
+    }
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // numbers on the command line are read the C way
+    auto* translator = new QTranslator(app.get());
+    if (translator->load(QStringLiteral("ovax_en"),
+                         QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/../share/ovax-player/translations")))) {
+        QCoreApplication::installTranslator(translator);
+    }
+    ovax::storage::SetTextTranslator(translated);
+    return app;
+}
 
 // One line per subcommand; a new subcommand adds its file and its line here.
 constexpr Command kCommands[] = {
@@ -72,6 +117,7 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::unique_ptr<QCoreApplication> english = speakEnglishUnlessChinese(argc, argv);
     if (argc < 2) {
         printHelp(std::cerr);
         return 2;
