@@ -1,5 +1,7 @@
 #include "shell/pictures.h"
 
+#include "shell/language.h"
+
 namespace ovax::shell {
 
 QIcon programIcon() {
@@ -11,7 +13,10 @@ QIcon programIcon() {
 }
 
 QPixmap topBanner() {
-    return QPixmap(QStringLiteral(":/shell/banner-top.png"));
+    // Its line under the name is in the program's language.
+    return QPixmap(currentLanguage() == Language::English
+                       ? QStringLiteral(":/shell/banner-top-en.png")
+                       : QStringLiteral(":/shell/banner-top.png"));
 }
 
 QPixmap bottomBanner() {

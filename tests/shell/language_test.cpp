@@ -35,6 +35,7 @@
 #include "shell/language.h"
 #include "shell/main_window.h"
 #include "shell/output_menu.h"
+#include "shell/pictures.h"
 #include "shell/player_objects.h"
 #include "storage/errors.h"
 #include "ui/accessible_controls.h"
@@ -269,6 +270,13 @@ TEST_F(WindowsWalk, InEnglishNoWindowShowsChineseButTheUsersOwn) {
     EXPECT_TRUE(ui::ProgramTitle().startsWith("Ovax Media Player 2.6 Release Build"));
     EXPECT_EQ(storage::errorText(storage::ERR_NOT_A_TABLE), "The file is not a table file");
     EXPECT_TRUE(MainWindow::helpPagePath().endsWith("/help/en/index.html"));
+    // The banner's line under the name is drawn in English.
+    const QImage english = topBanner().toImage();
+    installLanguage(Language::Chinese);
+    EXPECT_FALSE(english.isNull());
+    EXPECT_EQ(english.size(), topBanner().size());
+    EXPECT_NE(english, topBanner().toImage());
+    installLanguage(Language::English);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
