@@ -4,7 +4,9 @@
 # another one (dbus-run-session -- for a session bus of its own). With X11_FILTER the
 # tests the pattern selects run a second time, as name_x11, on a display of their own
 # with a real window manager (tests/run_under_x11.sh). Every test runs on a Chinese desktop
-# (LANGUAGE=zh_CN: the program and ovx speak Chinese) unless it chooses English itself.
+# (LC_MESSAGES=zh_CN.UTF-8, on a display LANGUAGE=zh_CN: the program and ovx speak Chinese,
+# the C library, which has no such locale here, its own English) unless a test chooses
+# English itself.
 function(ovax_add_test)
   cmake_parse_arguments(T "QT" "NAME;X11_FILTER" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -22,7 +24,7 @@ function(ovax_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;LANGUAGE=zh_CN")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;LC_MESSAGES=zh_CN.UTF-8")
   if(T_X11_FILTER)
     add_test(NAME ${T_NAME}_x11
       COMMAND ${T_LAUNCHER} ${OVAX_SOURCE_DIR}/tests/run_under_x11.sh $<TARGET_FILE:${T_NAME}>

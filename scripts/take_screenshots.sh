@@ -3,12 +3,19 @@
 # show playing, the editor with the show, and the general playlist, on a desktop of their
 # own (Xvfb and openbox) in a home folder of their own.
 #   scripts/take_screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, assets/screenshots)
-# OVAX_SHOT_DISPLAY picks the X display (default :97).
+# OVAX_SHOT_DISPLAY picks the X display (default :97), OVAX_SHOT_LANG the language (zh, the
+# default, or en; in English the row editor is taken too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 out=$(realpath -m "${2:-assets/screenshots}")
 display=${OVAX_SHOT_DISPLAY:-:97}
+lang=${OVAX_SHOT_LANG:-zh}
+if [ "$lang" = en ]; then
+  title_new='^New' title_open='^Open$' title_add='^Add Files$' title_row='^Edit Row$'
+else
+  title_new='^新建' title_open='^打开$' title_add='^添加文件$' title_row='^编辑$'
+fi
 player="$build/bin/ovax-player"
 ovx="$build/bin/ovx"
 [ -x "$player" ] && [ -x "$ovx" ] || { echo "build the programs first: $player, $ovx" >&2; exit 1; }
@@ -87,7 +94,7 @@ click() {  # click WINDOW X Y [COUNT]: inside the window's client area
   sleep 0.8
 }
 
-"$player" -- "$show" >"$work/player.log" 2>&1 &
+"$player" --lang "$lang" -- "$show" >"$work/player.log" 2>&1 &
 pids+=($!)
 main=$(window --classname ovax-player)
 sleep 3
@@ -102,17 +109,25 @@ shot player "$main"
 xdotool key --window "$main" Escape
 sleep 2
 click "$main" 529 435
-editor=$(window --name '^新建')
+editor=$(window --name "$title_new")
 sleep 1.5
 # The editor opens empty: its Open button, and the show by name in the file dialog.
 click "$editor" 463 37
-dialog=$(window --name '^打开$')
+dialog=$(window --name "$title_open")
 sleep 1
 xdotool type --window "$dialog" --delay 60 "婚礼.ovx"
 xdotool key --window "$dialog" Return
 sleep 2
 click "$editor" 580 156     # the third row chosen
 shot editor "$editor"
+if [ "$lang" = en ]; then
+  click "$editor" 905 156 2   # the third row's length: the row editor
+  row=$(window --name "$title_row")
+  sleep 4
+  shot row-editor "$row"
+  xdotool key --window "$row" Escape
+  sleep 1
+fi
 xdotool key --window "$editor" Escape || true
 sleep 2
 
@@ -125,7 +140,7 @@ sleep 3
 xdotool mousemove --window "$main" 650 200 click 3
 sleep 2.5
 xdotool key Down Down Down Return
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^添加文件$' | head -1) || true
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$title_add" | head -1) || true
 if [ -n "$dialog" ]; then
   sleep 2
   xdotool type --window "$dialog" --delay 60 "婚礼"

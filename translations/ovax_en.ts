@@ -52,11 +52,11 @@
     </message>
     <message>
         <source>主持音量</source>
-        <translation>Host volume</translation>
+        <translation>Host vol.</translation>
     </message>
     <message>
         <source>歌曲音量</source>
-        <translation>Song volume</translation>
+        <translation>Song vol.</translation>
     </message>
     <message>
         <source>新建</source>
@@ -513,11 +513,11 @@ or right-click and choose &quot;Add Files…&quot;</translation>
     </message>
     <message>
         <source>是您婚庆、礼仪、主持等活动的最佳配乐工具</source>
-        <translation>The music player for weddings, ceremonies and hosted events</translation>
+        <translation>Music for weddings, ceremonies and hosted events</translation>
     </message>
     <message>
         <source>Ovax Media Player 2.6 · 自由软件 · 使用说明：单击此处或右上角的帮助链接</source>
-        <translation>Ovax Media Player 2.6 · free software · manual: click here or the help link at the top right</translation>
+        <translation>Ovax Media Player 2.6 · free software · click here for the manual</translation>
     </message>
     <message>
         <source>本机帮助：使用说明</source>
@@ -533,7 +533,7 @@ or right-click and choose &quot;Add Files…&quot;</translation>
     </message>
     <message>
         <source> 双击行播放音乐、单击行显示文件信息、‘清除格式’按钮清除播放背景色、‘主持模式’按钮平滑降低音量至指定值。软件支持MP3、WMA、WAV格式</source>
-        <translation> Double-click a row to play it, click a row to see its details; &quot;Clear Marks&quot; clears the played colour, &quot;Host mode&quot; fades the volume down to the set level. Plays MP3, WMA and WAV</translation>
+        <translation> Double-click a row to play it, click a row to see its details; &quot;Clear&quot; clears the played colour, &quot;Host mode&quot; fades the volume down to the set level. Plays MP3, WMA and WAV</translation>
     </message>
     <message>
         <source>    双击歌曲名称播放音乐、播放模式为：‘默认’、‘顺序播放’、随机播放’三种模式。本软件支持MP3、WMA、WAV、AVI、MID格式</source>
@@ -670,6 +670,81 @@ Row %1: %2</translation>
     </message>
 </context>
 <context>
+    <name>NowPlaying</name>
+    <message>
+        <source>播放信息</source>
+        <translation>Now Playing</translation>
+    </message>
+    <message>
+        <source>当前环节：第</source>
+        <translation>Segment no.</translation>
+    </message>
+    <message>
+        <source>环节</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>当前歌曲：</source>
+        <translation>Song:</translation>
+    </message>
+    <message>
+        <source>播放次数：</source>
+        <translation>Plays:</translation>
+    </message>
+    <message>
+        <source>当前第</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>次，计</source>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>起    点：</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>终    点：</source>
+        <translation>End:</translation>
+    </message>
+    <message>
+        <source>正在播放：</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>总 长 度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>淡入时间：</source>
+        <translation>Fade in:</translation>
+    </message>
+    <message>
+        <source>毫秒 淡出时间：</source>
+        <translation>ms   Fade out:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>歌曲音量：</source>
+        <translation>Song vol.:</translation>
+    </message>
+    <message>
+        <source>%    主持音量：</source>
+        <translation>%   Host vol.:</translation>
+    </message>
+</context>
+<context>
     <name>Outputs</name>
     <message>
         <source>声音输出</source>
@@ -775,76 +850,12 @@ Row %1: %2</translation>
 <context>
     <name>Player</name>
     <message>
-        <source>播放信息</source>
-        <translation>Now Playing</translation>
-    </message>
-    <message>
-        <source>当前环节：第</source>
-        <translation>Segment no.</translation>
-    </message>
-    <message>
         <source>环节</source>
-        <translation>:</translation>
+        <translation>Segment</translation>
     </message>
     <message>
         <source>无</source>
         <translation>None</translation>
-    </message>
-    <message>
-        <source>当前歌曲：</source>
-        <translation>Song:</translation>
-    </message>
-    <message>
-        <source>播放次数：</source>
-        <translation>Plays:</translation>
-    </message>
-    <message>
-        <source>当前第</source>
-        <translation>pass</translation>
-    </message>
-    <message>
-        <source>次，计</source>
-        <translation>of</translation>
-    </message>
-    <message>
-        <source>次</source>
-        <translation>×</translation>
-    </message>
-    <message>
-        <source>起    点：</source>
-        <translation>Start:</translation>
-    </message>
-    <message>
-        <source>终    点：</source>
-        <translation>End:</translation>
-    </message>
-    <message>
-        <source>正在播放：</source>
-        <translation>Position:</translation>
-    </message>
-    <message>
-        <source>总 长 度：</source>
-        <translation>Length:</translation>
-    </message>
-    <message>
-        <source>淡入时间：</source>
-        <translation>Fade in:</translation>
-    </message>
-    <message>
-        <source>毫秒 淡出时间：</source>
-        <translation>ms   Fade out:</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>歌曲音量：</source>
-        <translation>Song vol.:</translation>
-    </message>
-    <message>
-        <source>%    主持音量：</source>
-        <translation>%   Host vol.:</translation>
     </message>
     <message>
         <source>正在播放。打开另一个节目会停止播放，要停止吗？</source>
@@ -880,7 +891,7 @@ Row %1: %2</translation>
     </message>
     <message>
         <source>清除格式</source>
-        <translation>Clear Marks</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>播放进度</source>
