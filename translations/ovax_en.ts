@@ -1655,6 +1655,44 @@ Copy it to a place you can write to and open it there to repair it.</translation
         <source>添加歌曲</source>
         <translation>Add Songs</translation>
     </message>
+    <message>
+        <source>导出音频…</source>
+        <translation>Export Audio…</translation>
+    </message>
+    <message>
+        <source>导出音频：选择文件夹和格式（每行一个文件）</source>
+        <translation>Export audio: choose a folder and a format (one file per row)</translation>
+    </message>
+    <message>
+        <source>FLAC (*.flac);;WAV (*.wav);;MP3 (*.mp3);;Ogg Vorbis (*.ogg)</source>
+        <translation>FLAC (*.flac);;WAV (*.wav);;MP3 (*.mp3);;Ogg Vorbis (*.ogg)</translation>
+    </message>
+    <message>
+        <source>正在导出音频…</source>
+        <translation>Exporting audio…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出音频</source>
+        <translation>Export Audio</translation>
+    </message>
+    <message>
+        <source>已导出 %1 行到 %2。</source>
+        <translation>Exported %1 rows to %2.</translation>
+    </message>
+    <message>
+        <source>
+未导出的行（歌曲缺失或无法解码）：%1</source>
+        <translation>
+Rows not exported (song missing or cannot be decoded): %1</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
 </context>
 <context>
     <name>ovax::editor::RowEditorDialog</name>
@@ -1879,6 +1917,10 @@ Copy it to a place you can write to and open it there to repair it.</translation
     <message>
         <source>%1 中的节目和歌曲都已写入磁盘。</source>
         <translation>The show and songs in %1 are all on the disk.</translation>
+    </message>
+    <message>
+        <source>%1 中的音频文件都已写入磁盘。</source>
+        <translation>The audio files in %1 are all on the disk.</translation>
     </message>
 </context>
 </TS>
