@@ -172,6 +172,29 @@ TEST_F(Ovx, CheckRepairsAndReportsErrorsWithTheEngineCode) {
     }
 }
 
+// Messages in English unless the locale is Chinese, found as gettext finds it (LANGUAGE,
+// LC_ALL, LC_MESSAGES, then LANG); what dump prints does not change with the language.
+TEST_F(Ovx, SpeaksEnglishUnlessTheLocaleIsChinese) {
+    ASSERT_EQ(run({"new", "show.ovx", "a.mp3"}).status, 0);
+    const std::string dumped = run({"dump", "show.ovx"}).out;
+    const struct {
+        const char* env;
+        const char* error;
+    } cases[] = {
+        {"LANGUAGE= LC_ALL= LC_MESSAGES=C.UTF-8 LANG=zh_CN.UTF-8", "-3 File not found"},
+        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8", "-3 File not found"},
+        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8", "-3 指定文件未找到"},
+        {"LANGUAGE=zh_CN:en LC_ALL= LC_MESSAGES=C.UTF-8", "-3 指定文件未找到"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        const Result failed = run({"check", "missing.ovx"}, c.env);
+        EXPECT_NE(failed.status, 0);
+        EXPECT_NE(failed.err.find(c.error), std::string::npos) << failed.err;
+        EXPECT_EQ(run({"dump", "show.ovx"}, c.env).out, dumped);
+    }
+}
+
 TEST_F(Ovx, CatalogueIsMadeInTheDocumentsFolderOfTheDesktop) {
     std::ofstream(home_ / ".config" / "user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/文档\"\n";
