@@ -74,8 +74,8 @@ shot() {
 }
 # crop OUT X Y WIDTH HEIGHT: that part of the screen, as a PNG.
 crop() {
-  xwd -root -silent >"$work/screen.xwd"
-  ffmpeg -loglevel error -y -i "$work/screen.xwd" -vf "crop=$4:$5:$2:$3" "$1"
+  # x11grab, not xwd -root: xwd gave the row editor's dialog as a black rectangle.
+  ffmpeg -loglevel error -y -f x11grab -video_size "$4x$5" -i "$DISPLAY+$2,$3" -frames:v 1 "$1"
   echo "$1"
 }
 # window ARGS...: the first visible window xdotool finds with ARGS, waiting up to 20 s.
@@ -125,7 +125,8 @@ if [ "$lang" = en ]; then
   row=$(window --name "$title_row")
   sleep 4
   shot row-editor "$row"
-  xdotool key --window "$row" Escape
+  # The dialog may have given its window id up to the frame by now: the focused window.
+  xdotool key --window "$row" Escape 2>/dev/null || xdotool key Escape
   sleep 1
 fi
 xdotool key --window "$editor" Escape || true

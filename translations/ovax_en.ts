@@ -533,7 +533,7 @@ or right-click and choose &quot;Add Files…&quot;</translation>
     </message>
     <message>
         <source> 双击行播放音乐、单击行显示文件信息、‘清除格式’按钮清除播放背景色、‘主持模式’按钮平滑降低音量至指定值。软件支持MP3、WMA、WAV格式</source>
-        <translation> Double-click a row to play it, click a row to see its details; &quot;Clear&quot; clears the played colour, &quot;Host mode&quot; fades the volume down to the set level. Plays MP3, WMA and WAV</translation>
+        <translation> Double-click a row to play it, click it for its details. &quot;Clear&quot; resets the colours, &quot;Host mode&quot; fades to the host volume. MP3, WMA, WAV</translation>
     </message>
     <message>
         <source>    双击歌曲名称播放音乐、播放模式为：‘默认’、‘顺序播放’、随机播放’三种模式。本软件支持MP3、WMA、WAV、AVI、MID格式</source>

@@ -131,7 +131,7 @@ GeneralPlayer::GeneralPlayer(QWidget* window, MediaPlayerHost& host, QTimer& pla
 
     modeBox_ = new QComboBox(window);
     modeBox_->setObjectName(QStringLiteral("组合框1"));
-    modeBox_->setGeometry(589, 478, 75, 20);
+    placeModeBox(589, 478);
     modeBox_->addItems(texts::modes());
     modeBox_->setCurrentIndex(PlayOrder::kDefault);
     modeLabel_->setBuddy(modeBox_);
@@ -333,6 +333,13 @@ void GeneralPlayer::refitHostedPlayer() {
     QCoreApplication::processEvents();
 }
 
+// The box keeps its right edge and follows its label: where the layout puts it after 模式, as
+// much later as a longer label (English) needs.
+void GeneralPlayer::placeModeBox(int left, int y) {
+    const int x = std::max(left, modeLabel_->geometry().right() + 3);
+    modeBox_->setGeometry(x, y, 75 - (x - left), 20);
+}
+
 void GeneralPlayer::layOut(const QRect& area) {
     const int wider = area.width() - kDefaultArea.width();
     const int gridWider = std::max(0, wider / 2);
@@ -344,7 +351,7 @@ void GeneralPlayer::layOut(const QRect& area) {
     hostPlace_ = QRect(1, top, 555 + dx, area.height() + 1);
     grid_->setGeometry(558 + dx, top, 237 + gridWider, 385 + dy);
     modeLabel_->move(560 + dx + gridWider, row - 1);
-    modeBox_->setGeometry(589 + dx + gridWider, row + 2, 75, 20);
+    placeModeBox(589 + dx + gridWider, row + 2);
     save_->move(664 + dx + gridWider, row);
     up_->move(687 + dx + gridWider, row);
     down_->move(711 + dx + gridWider, row);

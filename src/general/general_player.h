@@ -109,6 +109,7 @@ public:
     void addFiles();
 
 private:
+    void placeModeBox(int left, int y);
     QString audioDuration(const QString& path);
     // The part of prepareHostedPlayer that runs on the UI thread.
     void prepareOnUiThread();

@@ -180,6 +180,28 @@ QStringList withChinese(const QStringList& texts, const QStringList& userData) {
     return found;
 }
 
+// Labels whose text does not fit them, or that a box laid out after them covers: English is
+// longer than the Chinese the places were made for.
+QStringList labelFaults(QWidget* root) {
+    QStringList faults;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty() || label->wordWrap() ||
+            label->textFormat() == Qt::RichText || !label->pixmap().isNull()) {
+            continue;
+        }
+        if (label->sizeHint().width() > label->width() + 1) {
+            faults << QStringLiteral("cut: ") + label->text();
+        }
+        QWidget* buddy = label->buddy();
+        if (buddy != nullptr && buddy->isVisibleTo(root) &&
+            buddy->parentWidget() == label->parentWidget() &&
+            label->geometry().intersects(buddy->geometry())) {
+            faults << QStringLiteral("covered by its box: ") + label->text();
+        }
+    }
+    return faults;
+}
+
 // The walk over the windows, in the language installed: the main window on both tabs with
 // a show open, the editor with a show, its row editor, the segment catalogue and the show
 // check. Returns every shown text.
@@ -197,8 +219,9 @@ protected:
         QStringList texts;
         QTemporaryDir dir;
         const QString show = dir.filePath("show.ovx");
-        EXPECT_TRUE(ovax::testing::writeShow(show, {ovax::testing::row("新人入场", "灯光暗", "/m/入场.mp3"),
-                                                    ovax::testing::row("拥抱", "掌声", "/m/b.mp3")}));
+        EXPECT_TRUE(
+            ovax::testing::writeShow(show, {ovax::testing::row("新人入场", "灯光暗", "/m/入场.mp3"),
+                                            ovax::testing::row("拥抱", "掌声", "/m/b.mp3")}));
         {
             PlayerObjects objects;
             MainWindow window(objects);
@@ -208,19 +231,21 @@ protected:
             window.show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
             texts << shownTexts(&window);
+            faults_ << labelFaults(&window);
             // The right-click menus of the status bar, the show grid and the playlist.
             texts << menuTexts(window.outputMenu().buildMenu(&window));
             texts << menuTexts(window.player().prelisten().buildMenu(&window));
             texts << menuTexts(general.player().grid()->contextMenu());
             window.tabBar()->setCurrentIndex(1);
             texts << shownTexts(&window);
+            faults_ << labelFaults(&window);
             window.tabBar()->setCurrentIndex(0);
         }
         openWindow();
         newShow("2");
         editor::EditorGrid& grid = window_->grid();
-        const QStringList row = {"新人入场", "灯光暗", "/m/入场.mp3", "00:04", "1", "00:00",
-                                 "00:00",   "500",    "500",         "30",    "100"};
+        const QStringList row = {"新人入场", "灯光暗", "/m/入场.mp3", "00:04", "1",  "00:00",
+                                 "00:00",    "500",    "500",         "30",    "100"};
         for (int c = 1; c <= 11; ++c) {
             grid.setText(1, c, row[c - 1]);
         }
@@ -232,23 +257,27 @@ protected:
             rowEditor.show();
             // The segment box offers the catalogue's stored names.
             texts << shownTexts(&rowEditor, {QStringLiteral("环节名称组合框")});
+            faults_ << labelFaults(&rowEditor);
             // Song and segment values are the row's own.
         }
         {
             editor::SegmentCatalogueDialog catalogue(dataFolder());
             catalogue.show();
             texts << shownTexts(&catalogue);
+            faults_ << labelFaults(&catalogue);
         }
         {
             check::ShowCheckDialog checkDialog({}, true, window_.get());
             checkDialog.show();
             EXPECT_TRUE(QTest::qWaitFor([&] { return checkDialog.finished(); }, 10000));
             texts << shownTexts(&checkDialog);
+            faults_ << labelFaults(&checkDialog);
         }
         return texts;
     }
 
     general::MediaPlayerHost host_;
+    QStringList faults_;  // labels cut or covered, found on the walk
 };
 
 // What the user stored: shown as it is whatever the language.
@@ -260,6 +289,7 @@ TEST_F(WindowsWalk, InEnglishNoWindowShowsChineseButTheUsersOwn) {
     const QStringList texts = walk();
     EXPECT_GT(texts.size(), 150);
     EXPECT_EQ(withChinese(texts, kUserData).join('\n').toStdString(), "");
+    EXPECT_EQ(faults_.join('\n').toStdString(), "");
     // The user's texts are there, as stored.
     EXPECT_FALSE(withChinese(texts, {}).filter(QStringLiteral("Cue: 灯光暗")).isEmpty());
     // English texts are there, and so is the user's Chinese.
@@ -284,6 +314,7 @@ TEST_F(WindowsWalk, InChineseTheTextsAreAsTheyWere) {
     ASSERT_TRUE(installLanguage(Language::Chinese));
     const QStringList texts = walk();
     EXPECT_GT(texts.size(), 150);
+    EXPECT_EQ(faults_.join('\n').toStdString(), "");
     for (const char* chinese : {"专用播放器", "通用播放器", "主持模式", "试听音量", "淡入时间：",
                                 "应用到全部", "环节设置", "检查节目", "播放提示"}) {
         EXPECT_TRUE(texts.filter(QString::fromUtf8(chinese)).size() > 0) << chinese;
