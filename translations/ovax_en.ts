@@ -1913,6 +1913,17 @@ Rows not exported (song missing or cannot be decoded): %1</translation>
     </message>
 </context>
 <context>
+    <name>ovax::shell::OutputMenu</name>
+    <message>
+        <source>界面语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>下次启动时改用%1界面。</source>
+        <translation>The program will be in %1 from its next start.</translation>
+    </message>
+</context>
+<context>
     <name>ovx</name>
     <message>
         <source>%1 中的节目和歌曲都已写入磁盘。</source>

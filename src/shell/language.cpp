@@ -45,10 +45,20 @@ Language chooseLanguage(const std::optional<QString>& commandLine, const QSettin
             return *chosen;
         }
     }
-    if (const auto kept = languageNamed(settings.value(kLanguageKey).toString())) {
+    if (const auto kept = keptLanguage(settings)) {
         return *kept;
     }
     return desktopLanguage(uiLanguages);
+}
+
+void keepLanguage(QSettings& settings, Language language) {
+    settings.setValue(kLanguageKey,
+                      language == Language::Chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+    settings.sync();
+}
+
+std::optional<Language> keptLanguage(const QSettings& settings) {
+    return languageNamed(settings.value(kLanguageKey).toString());
 }
 
 QString defaultTranslationsFolder() {

@@ -18,6 +18,9 @@ std::optional<Language> languageNamed(const QString& name);
 Language desktopLanguage(const QStringList& uiLanguages);
 Language chooseLanguage(const std::optional<QString>& commandLine, const QSettings& settings,
                         const QStringList& uiLanguages);
+// The kept setting: the language of the next starts (until --lang says otherwise for one).
+void keepLanguage(QSettings& settings, Language language);
+std::optional<Language> keptLanguage(const QSettings& settings);
 
 // Where the program's own translations (ovax_en.qm) lie: <prefix>/share/ovax-player/translations.
 QString defaultTranslationsFolder();

@@ -9,8 +9,10 @@
 #include "audio/output_news.h"
 #include "audio/output_route.h"
 #include "player/prelisten.h"
+#include "shell/language.h"
 #include "shell/output_settings.h"
 #include "shell/output_texts.h"
+#include "ui/program_settings.h"
 #include "ui/prompts.h"
 
 namespace ovax::shell {
@@ -175,7 +177,29 @@ QMenu* OutputMenu::buildMenu(QWidget* parent) {
     prelistenMenu->addSection(texts::kOutputInUse.arg(
         prelistenInUse(audio::OutputRoute::of(audio::OutputRole::Prelisten).last())));
     addChoices(prelistenMenu, texts::kPrelistenNone, prelisten, &OutputMenu::choosePrelisten);
+    menu->addSeparator();
+    addLanguageChoice(menu);
     return menu;
+}
+
+void OutputMenu::addLanguageChoice(QMenu* menu) {
+    QMenu* languages = menu->addMenu(tr("界面语言"));
+    languages->setObjectName(QStringLiteral("界面语言菜单"));
+    auto* group = new QActionGroup(languages);
+    const Language shown = keptLanguage(ui::programSettings()).value_or(currentLanguage());
+    // Each language by its own name, whatever the one in use.
+    for (const auto& [language, name] : {std::pair{Language::Chinese, QStringLiteral("中文")},
+                                         std::pair{Language::English, QStringLiteral("English")}}) {
+        QAction* action = languages->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(language == shown);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language = language, name = name] {
+            QSettings settings = ui::programSettings();
+            keepLanguage(settings, language);
+            statusBar_->showMessage(tr("下次启动时改用%1界面。").arg(name), kMessageMs);
+        });
+    }
 }
 
 void OutputMenu::choose(const QString& name) {

@@ -1,8 +1,8 @@
 #pragma once
 // The sound output choice in the main window: a right click on the status bar or on the
 // 音乐频谱 box opens a menu of the outputs, the one in use marked, with a submenu for the
-// pre-listen output (headphones); the status bar tells which output plays whenever the
-// engine opens, loses or takes back one.
+// pre-listen output (headphones) and one for the language of the next start; the status bar tells
+// which output plays whenever the engine opens, loses or takes back one.
 
 #include <QObject>
 #include <QString>
@@ -35,6 +35,9 @@ public:
     void tellReports();
 
 private:
+    // The language of the next starts, kept in the settings.
+    void addLanguageChoice(QMenu* menu);
+
     QStatusBar* statusBar_;
     unsigned seen_ = 0;
     unsigned seenPrelisten_ = 0;

@@ -288,7 +288,8 @@ TEST_F(WindowsWalk, InEnglishNoWindowShowsChineseButTheUsersOwn) {
         << defaultTranslationsFolder().toStdString() << " lacks ovax_en.qm";
     const QStringList texts = walk();
     EXPECT_GT(texts.size(), 150);
-    EXPECT_EQ(withChinese(texts, kUserData).join('\n').toStdString(), "");
+    // Besides, the language menu names Chinese in Chinese.
+    EXPECT_EQ(withChinese(texts, kUserData + QStringList{"中文"}).join('\n').toStdString(), "");
     EXPECT_EQ(faults_.join('\n').toStdString(), "");
     // The user's texts are there, as stored.
     EXPECT_FALSE(withChinese(texts, {}).filter(QStringLiteral("Cue: 灯光暗")).isEmpty());

@@ -12,9 +12,11 @@
 #include "audio/output_route.h"
 #include "player/prelisten_texts.h"
 #include "shell/command_line.h"
+#include "shell/language.h"
 #include "shell/output_menu.h"
 #include "shell/output_settings.h"
 #include "shell/output_texts.h"
+#include "ui/program_settings.h"
 #include "ui/scripted_prompts.h"
 
 namespace ovax::shell {
@@ -183,6 +185,32 @@ TEST_F(OutputMenuTest, EachMenuNamesTheOutputInUse) {
         route.choose({});
         route.report(OutputNote::None);
     }
+}
+
+// The menu also keeps the language of the next start; the window in use keeps its own.
+TEST_F(OutputMenuTest, TheLanguageOfTheNextStartIsChosenThereAndKept) {
+    auto languages = [this](std::unique_ptr<QMenu>& menu) {
+        menu.reset(menu_.buildMenu(nullptr));
+        auto* sub = menu->findChild<QMenu*>(QStringLiteral("界面语言菜单"));
+        EXPECT_NE(sub, nullptr);
+        return sub != nullptr ? checkable(*sub) : QList<QAction*>();
+    };
+    std::unique_ptr<QMenu> menu;
+    QList<QAction*> choices = languages(menu);
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_EQ(choices[0]->text(), "中文");
+    EXPECT_EQ(choices[1]->text(), "English");
+    EXPECT_EQ(choices[0]->isChecked(), currentLanguage() == Language::Chinese);
+
+    choices[1]->trigger();
+    EXPECT_TRUE(bar_.currentMessage().contains("English")) << bar_.currentMessage().toStdString();
+    EXPECT_EQ(chooseLanguage(std::nullopt, ui::programSettings(), {"zh-CN"}), Language::English);
+    EXPECT_EQ(chooseLanguage(QStringLiteral("zh"), ui::programSettings(), {}), Language::Chinese);
+    choices = languages(menu);
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_TRUE(choices[1]->isChecked());
+    choices[0]->trigger();
+    EXPECT_EQ(chooseLanguage(std::nullopt, ui::programSettings(), {"en-GB"}), Language::Chinese);
 }
 
 TEST_F(OutputMenuTest, LostPrelistenOutputShowsOnTheStatusBar) {
