@@ -26,6 +26,7 @@
 #include "storage/table_engine.h"
 #include "storage/text_codec.h"
 #include "ui/file_path.h"
+#include "ui/path_label.h"
 #include "ui/placement.h"
 #include "ui/readable_colour.h"
 #include "ui/spin_edit.h"
@@ -106,8 +107,9 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width) {
     return label;
 }
 
-QLabel* valueLabel(QWidget* parent, const char* name, int x, int y, int width) {
-    auto* label = new QLabel(parent);
+template <typename Label = QLabel>
+Label* valueLabel(QWidget* parent, const char* name, int x, int y, int width) {
+    auto* label = new Label(parent);
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(x, y, width, kLineHeight);
     label->setTextFormat(Qt::PlainText);
@@ -185,7 +187,7 @@ void RowEditorDialog::buildControls() {
     segment_->setAccessibleName(tr("环节名称"));
 
     caption(this, OVAX_TR("RowEditor", "当前歌曲："), kLeftCaption, lineY(1), kCaptionWidth);
-    song_ = valueLabel(this, "歌曲标签", kLeftField, lineY(1), 241);
+    song_ = valueLabel<ui::PathLabel>(this, "歌曲标签", kLeftField, lineY(1), 241);
     chooseButton_ = new QToolButton(this);
     chooseButton_->setObjectName(QStringLiteral("按钮3"));
     chooseButton_->setText(QStringLiteral("6"));
@@ -308,14 +310,17 @@ void RowEditorDialog::followWaveform() {
             waveform_->setVolume(ui::leadingInt(songVolume_->text()));
         });
     }
-    const auto stored = [](int seconds) { return QString::fromStdString(audio::TimeText(seconds)); };
+    const auto stored = [](int seconds) {
+        return QString::fromStdString(audio::TimeText(seconds));
+    };
     connect(waveform_, &WaveformView::startDragged, start_,
             [this, stored](int seconds) { start_->setText(stored(seconds)); });
     connect(waveform_, &WaveformView::endDragged, end_,
             [this, stored](int seconds) { end_->setText(stored(seconds)); });
     connect(waveform_, &WaveformView::seekRequested, this,
             [this](double seconds) { preview_.seekSeconds(seconds); });
-    waveform_->setPositionSource([this] { return previewOpen_ ? preview_.positionSeconds() : -1.0; });
+    waveform_->setPositionSource(
+        [this] { return previewOpen_ ? preview_.positionSeconds() : -1.0; });
 }
 
 void RowEditorDialog::setPreviewVolume(const QString& text) {

@@ -186,7 +186,8 @@ QStringList labelFaults(QWidget* root) {
     QStringList faults;
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(root) || label->text().isEmpty() || label->wordWrap() ||
-            label->textFormat() == Qt::RichText || !label->pixmap().isNull()) {
+            label->textFormat() == Qt::RichText || !label->pixmap().isNull() ||
+            label->inherits("ovax::ui::PathLabel")) {  // drawn cut in the middle on purpose
             continue;
         }
         if (label->sizeHint().width() > label->width() + 1) {

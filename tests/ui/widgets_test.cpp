@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ui/grid.h"
+#include "ui/path_label.h"
 #include "ui/picture_button.h"
 #include "ui/qt_print.h"
 #include "ui/spin_edit.h"
@@ -58,6 +59,25 @@ TEST(GridTest, RowZeroIsTheHeaderAndCountsIncludeIt) {
     grid.setGridRowCount(1);
     EXPECT_EQ(grid.rowCount(), 0);
     EXPECT_EQ(grid.cellText(0, 3), "歌曲名称");
+}
+
+// A path too long for its label is drawn cut in the middle: the file's name stays in sight,
+// and the label's text stays the whole path.
+TEST(PathLabelTest, ALongPathKeepsItsFileNameInSight) {
+    PathLabel label;
+    label.resize(241, 22);
+    const QString path = QStringLiteral("/home/host/Music/2027 婚礼/第一部分 仪式/03 父母致辞.mp3");
+    label.setText(path);
+    ASSERT_GT(label.fontMetrics().horizontalAdvance(path), 241);
+    const QString shown = label.shownText();
+    EXPECT_EQ(label.text(), path);
+    EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("父母致辞.mp3")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 241);
+
+    label.setText(QStringLiteral("/m/a.mp3"));  // one that fits is drawn whole
+    EXPECT_EQ(label.shownText(), "/m/a.mp3");
 }
 
 TEST(PictureButtonTest, FaceIsTheStateShown) {
