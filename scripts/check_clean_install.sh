@@ -18,7 +18,7 @@ deb=$(realpath "${1:-$(ls build-package/ovax-media-player_*.deb | head -1)}")
 [ -f "$deb" ] || { echo "check_clean_install: no package; run scripts/package.sh first" >&2; exit 1; }
 export DEBIAN_FRONTEND=noninteractive
 for tool in debootstrap Xvfb openbox xdotool xwininfo xwd ffmpeg python3; do
-  command -v "$tool" >/dev/null || { echo "check_clean_install: $tool is missing (scripts/setup.sh, apt install debootstrap)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "check_clean_install: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
 top=$PWD/build-clean-root

@@ -20,7 +20,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils mpv
   dbus dbus-bin dbus-daemon dbus-session-bus-common libglib2.0-bin
   shared-mime-info desktop-file-utils
-  dpkg-dev librsvg2-bin appstream lintian
+  dpkg-dev librsvg2-bin appstream lintian debootstrap
   strace e2fsprogs util-linux
 )
 
