@@ -28,8 +28,8 @@
 #include "player/live_control.h"
 #include "player/player_box.h"
 #include "player/player_controller.h"
-#include "player/player_state.h"
 #include "player/player_panel.h"
+#include "player/player_state.h"
 #include "player/prelisten.h"
 #include "shell/general_side.h"
 #include "shell/language.h"
@@ -42,8 +42,8 @@
 #include "ui/prompts.h"
 #include "ui/spin_edit.h"
 #include "ui/texts.h"
-#include "ui/window_flags.h"
 #include "ui/tr_text.h"
+#include "ui/window_flags.h"
 
 namespace ovax::shell {
 namespace {
@@ -65,8 +65,7 @@ QPixmap fittedBanner(const QPixmap& picture, QSize size) {
     painter.drawPixmap(0, 0, scaled);
     if (scaled.width() < size.width()) {
         const QRect edge(scaled.width() - 1, 0, 1, scaled.height());
-        painter.drawPixmap(QRect(scaled.width(), 0, size.width() - scaled.width(),
-                                 scaled.height()),
+        painter.drawPixmap(QRect(scaled.width(), 0, size.width() - scaled.width(), scaled.height()),
                            scaled, edge);
     }
     return fitted;
@@ -151,8 +150,9 @@ MainWindow::MainWindow(PlayerObjects& objects, QWidget* parent)
     installKeys();
 
     connect(panel_->enterEditorButton(), &QAbstractButton::clicked, this, [this] {
-        if (!player_->mayEndMusic(OVAX_TR("MainWindow", "正在播放。进入编辑器会停止播放，要停止吗？"),
-                                  OVAX_TR("MainWindow", "停止并进入编辑器"))) {
+        if (!player_->mayEndMusic(
+                OVAX_TR("MainWindow", "正在播放。进入编辑器会停止播放，要停止吗？"),
+                OVAX_TR("MainWindow", "停止并进入编辑器"))) {
             return;
         }
         editor::HostedRowPreview preview(objects_.rowEditorPlayerHost());
@@ -171,7 +171,8 @@ void MainWindow::buildBanners() {
     banner_->setObjectName(QStringLiteral("图片框1"));
     version_ = new QLabel(texts::kVersion, banner_);
     version_->setObjectName(QStringLiteral("透明标签1"));
-    version_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // Dark: the banner is light blue where the version stands, and lighter in a wider window.
+    version_->setStyleSheet(QStringLiteral("color: #061c46; background: transparent;"));
     version_->adjustSize();
 
     linkBox_ = new QLabel(canvas_);
@@ -404,10 +405,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == panel_->stopButton()) {
             panel_->stopButton()->setToolTip(texts::kStopTip);
         } else if (watched == panel_->hostModeButton()) {
-            panel_->hostModeButton()->setToolTip(texts::kHostTipBefore +
-                                                 player_->state().text(
-                                                     player::PlayerState::Field::HostVolume) +
-                                                 texts::kHostTipAfter);
+            panel_->hostModeButton()->setToolTip(
+                texts::kHostTipBefore +
+                player_->state().text(player::PlayerState::Field::HostVolume) +
+                texts::kHostTipAfter);
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == bottomText_) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

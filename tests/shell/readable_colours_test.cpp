@@ -192,6 +192,16 @@ TEST_F(ReadableColoursTest, ThePlayerWindowsTextsReadInEveryPalette) {
         expectReadable(p.name, "status text", grabOf(window, window.statusBar()));
         window.statusBar()->showMessage(QStringLiteral("试听：拥抱"));
         expectReadable(p.name, "status message", grabOf(window, window.statusBar()));
+        // The banners' texts lie on their pictures, which are lighter to the right.
+        for (const int width : {MainWindow::kClientWidth, 1400}) {
+            window.resize(width, window.height());
+            QCoreApplication::processEvents();
+            for (const char* name : {"透明标签1", "透明标签2"}) {
+                auto* label = window.findChild<QLabel*>(QString::fromUtf8(name));
+                ASSERT_NE(label, nullptr) << name;
+                expectReadable(p.name, name, grabOf(window, label));
+            }
+        }
         storage::TableEngine::instance().closeAll();
     }
 }
