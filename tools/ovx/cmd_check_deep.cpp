@@ -7,41 +7,24 @@
 #include "check/show_check.h"
 #include "commands.h"
 #include "ovx_common.h"
-#include "storage/show_document.h"
-#include "storage/table_engine.h"
-#include "storage/text_codec.h"
 
 namespace ovax::ovx {
 
 namespace {
 constexpr std::string_view kName = "check";
-constexpr std::string_view kUsage = "usage: ovx check FILE | ovx check --deep SHOW.ovx [--json] "
-                                    "[--target LUFS]";
+constexpr std::string_view kUsage =
+    "usage: ovx check FILE | ovx check --deep SHOW.ovx [--json] "
+    "[--target LUFS]";
 
-// The rows of the show at path, as UTF-8 texts; false (with the reason printed) when it
-// cannot be read.
+// The rows of the show at path; false (with the reason printed) when it cannot be read.
 bool readRows(const std::string& path, std::vector<check::CheckRow>& rows) {
-    using storage::TableEngine;
-    std::string why;
-    if (!storage::OpenShow(path, "check", true, &why)) {
-        fail(kName, path + ": " + why);
+    std::vector<ShowTexts> records;
+    if (!readShowTexts(kName, path, records)) {
         return false;
     }
-    TableEngine& engine = TableEngine::instance();
-    const int records = engine.recordCount();
-    for (int r = 1; r <= records; ++r) {
-        engine.goTo(r);
-        storage::ShowRow row;
-        if (!storage::ReadShowRow(row)) {
-            failWithEngineError(kName, path + " record " + std::to_string(r));
-            engine.close("check");
-            return false;
-        }
-        auto text = [&](int field) { return storage::fromStored(row[static_cast<std::size_t>(field)]); };
-        rows.push_back({text(0), absolutePath(text(2)), text(3), text(5), text(6), text(7), text(8),
-                        text(10)});
+    for (const ShowTexts& t : records) {
+        rows.push_back({t[0], songPathOf(t[2]), t[3], t[5], t[6], t[7], t[8], t[10]});
     }
-    engine.close("check");
     return true;
 }
 }  // namespace

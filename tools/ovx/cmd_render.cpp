@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -16,10 +16,6 @@
 #include "ovx_common.h"
 #include "render/show_render.h"
 #include "storage/durable_file.h"
-#include "storage/file_names.h"
-#include "storage/show_document.h"
-#include "storage/table_engine.h"
-#include "storage/text_codec.h"
 #include "ui/texts.h"
 
 namespace ovax::ovx {
@@ -49,8 +45,8 @@ std::optional<std::set<int>> rowList(const std::string& text) {
         if (dash != std::string::npos) {
             const char* second = item.c_str() + dash + 1;
             last = std::strtol(second, &end, 10);
-            if (end == second || *end != '\0' || static_cast<std::size_t>(end - item.c_str()) !=
-                                                     item.size()) {
+            if (end == second || *end != '\0' ||
+                static_cast<std::size_t>(end - item.c_str()) != item.size()) {
                 return std::nullopt;
             }
         } else if (*end != '\0') {
@@ -69,41 +65,25 @@ std::optional<std::set<int>> rowList(const std::string& text) {
 
 // The rows of the show at path; false (with the reason printed) when it cannot be read.
 bool readRows(const std::string& path, std::vector<render::RenderRow>& rows) {
-    using storage::TableEngine;
-    std::string why;
-    if (!storage::OpenShow(path, "render", true, &why)) {
-        fail(kName, path + ": " + why);
+    std::vector<ShowTexts> records;
+    if (!readShowTexts(kName, path, records)) {
         return false;
     }
-    TableEngine& engine = TableEngine::instance();
-    const int records = engine.recordCount();
-    for (int r = 1; r <= records; ++r) {
-        engine.goTo(r);
-        storage::ShowRow row;
-        if (!storage::ReadShowRow(row)) {
-            failWithEngineError(kName, path + " record " + std::to_string(r));
-            engine.close("render");
-            return false;
-        }
-        auto text = [&](int field) {
-            return storage::fromStored(row[static_cast<std::size_t>(field)]);
+    int number = 0;
+    for (const ShowTexts& text : records) {
+        auto integer = [&](int field) {
+            return ui::leadingInt(QString::fromStdString(text[field]));
         };
-        auto number = [&](int field) { return ui::leadingInt(QString::fromStdString(text(field))); };
+        auto qtext = [&](int field) { return QString::fromStdString(text[field]); };
         render::RenderRow rendered;
-        rendered.number = r;
-        rendered.segment = text(0);
-        rendered.cue = text(1);
-        rendered.file = text(2).empty() ? std::string() : absolutePath(storage::fileNameBytes(text(2)));
-        rendered.timing = player::RowTiming{number(4),
-                                            QString::fromStdString(text(5)),
-                                            QString::fromStdString(text(6)),
-                                            QString::fromStdString(text(3)),
-                                            number(7),
-                                            number(8),
-                                            number(10)};
+        rendered.number = ++number;
+        rendered.segment = text[0];
+        rendered.cue = text[1];
+        rendered.file = songPathOf(text[2]);
+        rendered.timing = player::RowTiming{integer(4), qtext(5),   qtext(6),   qtext(3),
+                                            integer(7), integer(8), integer(10)};
         rows.push_back(std::move(rendered));
     }
-    engine.close("render");
     return true;
 }
 

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "storage/file_names.h"
 #include "storage/player_hold.h"
+#include "storage/show_document.h"
 #include "storage/table_engine.h"
+#include "storage/text_codec.h"
 #include "ui/file_path.h"
 
 namespace ovax::ovx {
@@ -70,6 +73,39 @@ std::optional<ForceArgs> splitForce(const std::vector<std::string>& args) {
         }
     }
     return split;
+}
+
+bool readShowTexts(std::string_view command, const std::string& path,
+                   std::vector<ShowTexts>& rows) {
+    using storage::TableEngine;
+    const std::string alias(command);
+    std::string why;
+    if (!storage::OpenShow(path, alias, true, &why)) {
+        fail(command, path + ": " + why);
+        return false;
+    }
+    TableEngine& engine = TableEngine::instance();
+    const int records = engine.recordCount();
+    for (int r = 1; r <= records; ++r) {
+        engine.goTo(r);
+        storage::ShowRow row;
+        if (!storage::ReadShowRow(row)) {
+            failWithEngineError(command, path + " record " + std::to_string(r));
+            engine.close(alias);
+            return false;
+        }
+        ShowTexts texts;
+        for (const auto& field : row) {
+            texts.push_back(storage::fromStored(field));
+        }
+        rows.push_back(std::move(texts));
+    }
+    engine.close(alias);
+    return true;
+}
+
+std::string songPathOf(const std::string& field) {
+    return field.empty() ? std::string() : absolutePath(storage::fileNameBytes(field));
 }
 
 }  // namespace ovax::ovx

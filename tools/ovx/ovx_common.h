@@ -3,8 +3,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace ovax::ovx {
 
@@ -33,5 +33,12 @@ std::string dataFolder();
 bool mayRewriteShowOfPlayer(std::string_view command, const std::string& show, bool force);
 // An absolute, lexically normal path; a relative one is taken against the current folder.
 std::string absolutePath(const std::string& path);
+
+// The records of the show at path, each as its eleven fields in UTF-8, in order; false (with
+// the reason printed under command's name) when the show cannot be read.
+using ShowTexts = std::vector<std::string>;
+bool readShowTexts(std::string_view command, const std::string& path, std::vector<ShowTexts>& rows);
+// A song's field as the absolute path of the file it names on this disk.
+std::string songPathOf(const std::string& field);
 
 }  // namespace ovax::ovx
