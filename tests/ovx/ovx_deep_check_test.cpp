@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,9 +38,9 @@ protected:
     }
     ~DeepCheck() override { fs::remove_all(home_); }
 
-    Result run(const std::vector<std::string>& args) const {
+    Result run(const std::vector<std::string>& args, const std::string& env = "") const {
         return ovax::testing::runOvx(home_, OVX_PROGRAM, args,
-                                     "XDG_CACHE_HOME='" + (home_ / ".cache").string() + "'");
+                                     "XDG_CACHE_HOME='" + (home_ / ".cache").string() + "' " + env);
     }
 
     // A sine song of seconds at amplitude, as 16-bit stereo WAV.
@@ -98,14 +99,73 @@ TEST_F(DeepCheck, ExitsOneOnlyWhenARowWillNotPlay) {
         const Result result = run({"check", "--deep", "show.ovx"});
         EXPECT_EQ(result.status, c.status) << result.out << result.err;
     }
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"check", "--deep"},
-             {"check", "--deep", "show.ovx", "other.ovx"},
-             {"check", "--deep", "show.ovx", "--target"},
-             {"check", "--deep", "show.ovx", "--target", "loud"},
-             {"check", "--deep", "show.ovx", "--target", "5"},
-             {"check", "--deep", "show.ovx", "--wide"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"check", "--deep"},
+                                               {"check", "--deep", "show.ovx", "other.ovx"},
+                                               {"check", "--deep", "show.ovx", "--target"},
+                                               {"check", "--deep", "show.ovx", "--target", "loud"},
+                                               {"check", "--deep", "show.ovx", "--target", "5"},
+                                               {"check", "--deep", "show.ovx", "--wide"}}) {
         EXPECT_EQ(run(args).status, 2) << args.back();
+    }
+}
+
+// The terminal columns at which a line's words start (Chinese characters take two columns).
+std::vector<int> wordColumns(const std::string& line) {
+    std::vector<int> starts;
+    int column = 0;
+    bool inWord = false;
+    for (const uint c : QString::fromStdString(line).toUcs4()) {
+        if (c != ' ' && !inWord) {
+            starts.push_back(column);
+        }
+        inWord = c != ' ';
+        column += c >= 0x2E80 ? 2 : 1;
+    }
+    return starts;
+}
+
+// The column at which heading starts in line; -1 when it is not there.
+int columnOf(const std::string& line, const std::string& heading) {
+    const std::size_t at = line.find(heading);
+    return at == std::string::npos ? -1 : wordColumns(line.substr(0, at) + "x").back();
+}
+
+// The table's values stand under their headings in Chinese and in English, also after a
+// song name too long for its column (cut with "…") and one whose name on disk is in GBK
+// (shown as its characters).
+TEST_F(DeepCheck, TheTablesColumnsStandUnderTheirHeadingsInEitherLanguage) {
+    const std::string gbk = song("\xc4\xe3\xba\xc3.wav", 2);  // 你好 in GBK
+    const std::string longName = song("新郎新娘入场的音乐很长很长的文件名.wav", 2);
+    makeShow({gbk, longName});
+    const struct {
+        const char* env;
+        std::vector<std::string> headings;  // but the segment's: the rows have none
+    } cases[] = {
+        {"LC_ALL=C.UTF-8",
+         {"No.", "Song", "Status", "Length", "LUFS", "LRA", "dBTP", "At vol.", "Suggested"}},
+        {"LC_ALL=zh_CN.UTF-8",
+         {"序号", "歌曲", "状态", "长度", "LUFS", "LRA", "dBTP", "按音量", "建议音量"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        const Result result = run({"check", "--deep", "show.ovx"}, c.env);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> lines;
+        std::stringstream in(result.out);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_GE(lines.size(), 4u) << result.out;
+        std::vector<int> expected;
+        for (const std::string& heading : c.headings) {
+            expected.push_back(columnOf(lines[1], heading));
+        }
+        for (const std::size_t row : {2u, 3u}) {
+            EXPECT_EQ(wordColumns(lines[row]), expected) << lines[1] << '\n' << lines[row];
+        }
+        EXPECT_NE(lines[2].find("你好.wav"), std::string::npos) << lines[2];
+        EXPECT_NE(lines[3].find("…"), std::string::npos) << lines[3];
     }
 }
 
@@ -120,8 +180,8 @@ TEST_F(DeepCheck, JsonHasAnObjectPerRowWithItsKeys) {
     ASSERT_TRUE(document.isArray());
     const QJsonArray rows = document.array();
     ASSERT_EQ(rows.size(), 2);
-    const QStringList keys{"file",  "length_s", "lra",    "lufs",           "problems",
-                           "row",   "status",   "suggested_volume", "true_peak_dbtp"};
+    const QStringList keys{"file",   "length_s",         "lra",           "lufs", "problems", "row",
+                           "status", "suggested_volume", "true_peak_dbtp"};
     for (int i = 0; i < 2; ++i) {
         const QJsonObject row = rows[i].toObject();
         QStringList have = row.keys();
