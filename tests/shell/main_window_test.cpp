@@ -87,6 +87,25 @@ protected:
     QRect placeIn(QWidget* w, QWidget* frame) {
         return QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
     }
+    // Whether Ctrl+E, pressed in to, shows the (modal) editor; it is closed again at once.
+    static bool ctrlEEntersTheEditor(QWidget* to) {
+        QStandardPaths::setTestModeEnabled(true);  // the editor keeps its catalogue there
+        bool editorShown = false;
+        QTimer::singleShot(100, [&editorShown] {
+            if (QWidget* editor = QApplication::activeModalWidget()) {
+                editorShown = editor->objectName() == "EditorWindow";
+                editor->close();
+            }
+        });
+        QTimer::singleShot(3000, [] {  // a deadline should the editor not close
+            if (QWidget* editor = QApplication::activeModalWidget()) {
+                editor->close();
+            }
+        });
+        QTest::keyClick(to, Qt::Key_E, Qt::ControlModifier);
+        QStandardPaths::setTestModeEnabled(false);
+        return editorShown;
+    }
 
     ui::ScriptedPrompts prompts_;
     PlayerObjects objects_;
@@ -608,23 +627,8 @@ TEST_F(MainWindowTest, EveryCommandOfThePlayerIsReachedByKeys) {
     window_.tabBar()->setCurrentIndex(0);
 
     // Ctrl+E enters the editor.
-    QStandardPaths::setTestModeEnabled(true);
-    bool editorShown = false;
-    QTimer::singleShot(100, [&editorShown] {
-        if (QWidget* editor = QApplication::activeModalWidget()) {
-            editorShown = editor->objectName() == "EditorWindow";
-            editor->close();
-        }
-    });
-    QTimer::singleShot(3000, [] {  // a deadline should the editor not close
-        if (QWidget* editor = QApplication::activeModalWidget()) {
-            editor->close();
-        }
-    });
     grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(editorShown);
-    QStandardPaths::setTestModeEnabled(false);
+    EXPECT_TRUE(ctrlEEntersTheEditor(grid));
 }
 
 // A number box edits text, but the window's own Ctrl keys still work from it: the desktop's
@@ -656,22 +660,8 @@ TEST_F(MainWindowTest, TheWindowsCtrlKeysWorkFromANumberBox) {
     check->close();
     box->setFocus();
 
-    QStandardPaths::setTestModeEnabled(true);
-    bool editorShown = false;
-    QTimer::singleShot(100, [&editorShown] {
-        if (QWidget* editor = QApplication::activeModalWidget()) {
-            editorShown = editor->objectName() == "EditorWindow";
-            editor->close();
-        }
-    });
-    QTimer::singleShot(3000, [] {  // a deadline should the editor not close
-        if (QWidget* editor = QApplication::activeModalWidget()) {
-            editor->close();
-        }
-    });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(editorShown) << "Ctrl+E did not enter the editor";
-    QStandardPaths::setTestModeEnabled(false);
+    EXPECT_TRUE(ctrlEEntersTheEditor(QApplication::focusWidget()))
+        << "Ctrl+E did not enter the editor";
 }
 
 TEST_F(MainWindowTest, ShutdownClosesTheShowAndTheGeneralPlayerFirst) {
