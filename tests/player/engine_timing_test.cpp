@@ -8,6 +8,7 @@
 
 #include "player/live_harness.h"
 #include "player/player_state.h"
+#include "player/rendered_row.h"
 #include "player/transport.h"
 #include "ui/picture_button.h"
 
@@ -73,7 +74,8 @@ TEST_F(EngineTimingTest, PassesEndAtTheirMarksWhileTheUiThreadIsHeld) {
     // Two passes to an end point at 00:02: each fades out (400 ms) from the last second
     // before the mark, which begins at 177780 bytes (1.0078 s of sound), then the next pass
     // starts at the start point; after the second the row ends.
-    openShow({RowSpec{levelSong(), "2", "00:00", "00:02", "00:04", "0", "400", "20", "80"}});
+    const RowSpec row{levelSong(), "2", "00:00", "00:02", "00:04", "0", "400", "20", "80"};
+    openShow({row});
     startPump();
     click(panel_->playPauseButton());
     const std::size_t before = pulls();
@@ -103,6 +105,10 @@ TEST_F(EngineTimingTest, PassesEndAtTheirMarksWhileTheUiThreadIsHeld) {
     }
     ASSERT_TRUE(waitFor([&] { return controller_->transport().phase() == Phase::Ended; }));
     EXPECT_EQ(controller_->state().passesDone(), 0);
+    // Frame by frame, it sounds as the row's rendering.
+    const testing::RenderedRow rendered = testing::renderedRow(row);
+    testing::expectSoundsAsRendered(testing::heardThrough(*pump_, rendered), rendered,
+                                    16384 * 80 / 100);
 }
 
 }  // namespace

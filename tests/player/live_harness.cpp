@@ -50,6 +50,7 @@ SinkPump::SinkPump(audio::ManualSink& sink) : sink_(sink) {
             {
                 std::lock_guard lock(mutex_);
                 volumes_.push_back(volumeOf(pcm[pcm.size() - 2]));
+                heard_.insert(heard_.end(), pcm.begin(), pcm.end());
             }
             next += std::chrono::milliseconds(10);
             std::this_thread::sleep_until(next);
@@ -60,6 +61,11 @@ SinkPump::SinkPump(audio::ManualSink& sink) : sink_(sink) {
 std::vector<int> SinkPump::volumes() const {
     std::lock_guard lock(mutex_);
     return volumes_;
+}
+
+std::vector<std::int16_t> SinkPump::heard() const {
+    std::lock_guard lock(mutex_);
+    return heard_;
 }
 
 SinkPump::~SinkPump() {

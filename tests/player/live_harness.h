@@ -44,6 +44,8 @@ public:
     int lastSample() const { return lastSample_.load(); }
     // The volume heard at every pull so far, in percent.
     std::vector<int> volumes() const;
+    // Every frame pulled so far, interleaved.
+    std::vector<std::int16_t> heard() const;
 
 private:
     audio::ManualSink& sink_;
@@ -51,6 +53,7 @@ private:
     std::atomic<int> lastSample_{0};
     mutable std::mutex mutex_;
     std::vector<int> volumes_;
+    std::vector<std::int16_t> heard_;
     std::thread thread_;
 };
 

@@ -13,6 +13,7 @@
 #include "audio/audio_channel.h"
 #include "player/info_group.h"
 #include "player/live_harness.h"
+#include "player/rendered_row.h"
 #include "player/transport.h"
 #include "player/time_points.h"
 #include "ui/picture_button.h"
@@ -52,7 +53,8 @@ protected:
 
 TEST_F(LiveMendsTest, EveryPassIsHeardWhenTheFadeOutOutlivesTheStream) {
     ASSERT_FALSE(shortSong().isEmpty());
-    openShow({RowSpec{shortSong(), "3", "00:00", "00:00", "00:02", "40", "1800"}});
+    const RowSpec row{shortSong(), "3", "00:00", "00:00", "00:02", "40", "1800"};
+    openShow({row});
     startPump();
     click(panel_->playPauseButton());
     for (int pass = 1; pass <= 3; ++pass) {
@@ -70,6 +72,10 @@ TEST_F(LiveMendsTest, EveryPassIsHeardWhenTheFadeOutOutlivesTheStream) {
     ASSERT_TRUE(waitFor([&] { return ended(); }, 5000));
     EXPECT_EQ(controller_->state().passesDone(), 0);
     EXPECT_EQ(heardVolume(), 0);
+    // Each pass cut where its stream ran out, as the row's rendering.
+    const testing::RenderedRow rendered = testing::renderedRow(row);
+    testing::expectSoundsAsRendered(testing::heardThrough(*pump_, rendered), rendered,
+                                    16384 * 80 / 100);
 }
 
 TEST_F(LiveMendsTest, HostModeHoldsThroughAFadeInASeekAndSpins) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cmath>
 #include <cstdlib>
 
@@ -73,6 +74,23 @@ std::vector<std::size_t> passStarts(const std::vector<int>& left, int full) {
         }
     }
     return starts;
+}
+
+std::size_t framesToHear(const RenderedRow& rendered) {
+    return rendered.stereo.size() / 2 + static_cast<std::size_t>(rendered.passes) * 4410 + 13230;
+}
+
+std::vector<std::int16_t> heardThrough(const SinkPump& pump, const RenderedRow& rendered,
+                                       int ms) {
+    const std::size_t wanted = framesToHear(rendered);
+    std::vector<std::int16_t> heard;
+    QTest::qWaitFor(
+        [&] {
+            heard = pump.heard();
+            return fromFirstSound(heard).size() >= wanted;
+        },
+        ms);
+    return heard;
 }
 
 void expectSoundsAsRendered(const std::vector<std::int16_t>& live, const RenderedRow& rendered,

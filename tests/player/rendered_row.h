@@ -28,6 +28,15 @@ std::vector<std::size_t> passStarts(const std::vector<int>& left, int full);
 // The left channel from its first sounding frame.
 std::vector<int> fromFirstSound(const std::vector<std::int16_t>& stereo);
 
+// The frames a recording needs from its first sound to hold the whole row: the rendering's,
+// a tenth of a second a pass for the live pass changes and 0.3 s of what follows the row.
+std::size_t framesToHear(const RenderedRow& rendered);
+
+// What the pump has heard once it holds the whole rendered row after its first sound and
+// some time beyond (at most ms of waiting).
+std::vector<std::int16_t> heardThrough(const SinkPump& pump, const RenderedRow& rendered,
+                                       int ms = 10000);
+
 // Expects the live recording (interleaved, it may start with silence) to sound as the
 // rendering: the same number of passes, each starting within 25 ms of its rendered start,
 // the same level window by window over each pass aligned at its start (0.5 dB above a tenth

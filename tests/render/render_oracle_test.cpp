@@ -68,8 +68,7 @@ protected:
                          controller_->state().playFace() == player::PlayFace::Play; },
             40000)) << "the row did not end";
         // The device writes what it holds at its own pace: wait for it by the sound.
-        const std::size_t wanted = rendered.stereo.size() / 2 +
-                                   static_cast<std::size_t>(rendered.passes) * 4410 + 13230;
+        const std::size_t wanted = player::testing::framesToHear(rendered);
         std::vector<std::int16_t> live;
         waitFor(
             [&] {
