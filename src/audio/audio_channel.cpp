@@ -97,6 +97,10 @@ bool AudioChannel::setPosition(std::int64_t bytes) {
     return Backend::instance().setPositionBytes(stream_, bytes);
 }
 
+bool AudioChannel::setPositionThenRamp(std::int64_t bytes, const RampOrder& ramp) {
+    return Backend::instance().setPositionBytes(stream_, bytes, &ramp);
+}
+
 void AudioChannel::freeBackend() {
     Backend::instance().freeAll();
 }

@@ -41,12 +41,14 @@ public:
     bool ramp(const RampOrder& order);
     bool setPlan(const PassPlan& plan);
     bool setPassesDone(int passes);
-    bool valid();                 // false when empty or stale (the backend was freed)
+    bool valid();  // false when empty or stale (the backend was freed)
     // True while the stream is asked to play and has not run out.
     bool playing();
-    std::int64_t getLength();     // -1 when there is no valid stream
-    std::int64_t getPosition();   // -1 when there is no valid stream
+    std::int64_t getLength();    // -1 when there is no valid stream
+    std::int64_t getPosition();  // -1 when there is no valid stream
     bool setPosition(std::int64_t bytes);
+    // The same, and the ramp begins at the new place's first frame.
+    bool setPositionThenRamp(std::int64_t bytes, const RampOrder& ramp);
     void freeBackend();  // ends every stream of every channel and closes the device
     std::uint32_t backendVersion();
     // "bass_wma.dll"/"wma" or "bass_wv.dll"/"wavpack": the handle (non-zero) when the

@@ -616,7 +616,7 @@ std::int64_t Backend::positionBytes(std::uint32_t handle) {
     return entry->stream->positionFrames() * kBytesPerFrame;
 }
 
-bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
+bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes, const RampOrder* then) {
     std::lock_guard lock(mutex_);
     Entry* entry = find(handle);
     if (!entry || bytes < 0) {
@@ -637,6 +637,11 @@ bool Backend::setPositionBytes(std::uint32_t handle, std::int64_t bytes) {
     stream.setAttached(false);
     entry->mixer->waitForCallback();
     const bool sought = stream.seekDetached(frame);
+    if (then != nullptr) {
+        RampOrder clamped = *then;
+        clamped.target = then->target < 0 ? -1 : std::min(then->target, 100);
+        stream.order(clamped);  // taken at the first frame the callback mixes from here
+    }
     stream.setMuted(false);
     stream.setAttached(true);
     if (sounding) {

@@ -74,7 +74,10 @@ public:
     static void setEventListener(EventListener listener);
     std::int64_t lengthBytes(std::uint32_t handle);    // -1 when the handle is not valid
     std::int64_t positionBytes(std::uint32_t handle);  // -1 when the handle is not valid
-    bool setPositionBytes(std::uint32_t handle, std::int64_t bytes);
+    // With then, that ramp is ordered while the stream stands detached at its new place, so
+    // that it begins at the place's first frame (a start's fade-in from silence).
+    bool setPositionBytes(std::uint32_t handle, std::int64_t bytes,
+                          const RampOrder* then = nullptr);
     // 512 magnitudes of the last 1024 frames (Hann window); false when the handle is not valid.
     bool frequencyData(std::uint32_t handle, std::array<float, kSpectrumBins>& out);
     bool isValid(std::uint32_t handle);

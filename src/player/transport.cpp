@@ -10,17 +10,17 @@
 #include "audio/audio_channel.h"
 #include "audio/backend.h"
 #include "audio/stream_events.h"
+#include "player/loop_scheduler.h"
 #include "player/player_box.h"
 #include "player/player_panel.h"
-#include "player/loop_scheduler.h"
 #include "player/player_state.h"
 #include "player/row_plan.h"
 #include "player/show_loader.h"
 #include "player/time_points.h"
 #include "ui/file_path.h"
 #include "ui/prompts.h"
-#include "ui/window_flags.h"
 #include "ui/tr_text.h"
+#include "ui/window_flags.h"
 
 namespace ovax::player {
 namespace {
@@ -107,7 +107,6 @@ void Transport::refuseSong(const QString& why, const QString& path) {
     }
     showPlayerMessage(parts_.panel, kRefusedText.arg(why, path), kErrorTitle, ui::Icon::Warning);
 }
-
 
 // ---- the host's actions ----------------------------------------------------------------
 
@@ -331,8 +330,8 @@ void Transport::handle(Event event, const EventData& data) {
             countPass(data);
             channel.play(false);
             setPhase(Phase::FadingIn);
-            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), rampDone,
-                        audio::RampEnd::Hold, 0);
+            ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), rampDone, audio::RampEnd::Hold,
+                        0);
             return;
         case Step::LandPauseAtStart:
             countPass(data);
@@ -450,8 +449,8 @@ void Transport::silenceForReset() {
     const int from = channel.heardLevel();
     if (channel.playing() && from > 0) {
         // A short ramp the UI thread waits for: tens of milliseconds, no cut.
-        channel.ramp(audio::RampOrder{-1, 0, std::max(1, kResetRampMs / from),
-                                      audio::RampEnd::Stop, 0});
+        channel.ramp(
+            audio::RampOrder{-1, 0, std::max(1, kResetRampMs / from), audio::RampEnd::Stop, 0});
         QElapsedTimer clock;
         clock.start();
         while (channel.heardLevel() > 0 && clock.elapsed() < kResetRampMs + 20) {
@@ -567,12 +566,13 @@ void Transport::startLoaded(StartKind kind) {
     channel.setPassesDone(state.passesDone());
     sendPlan();
     channel.play(true);
-    panel.markCurrentRowPlayed();
+    // The fade-in begins at the place's first frame: none of the song goes by unheard.
     const std::int64_t start = StartBytes(state.startText());
-    channel.setPosition(state.pausePosition() > start ? state.pausePosition() : start);
+    ramp_.startAt(
+        state.pausePosition() > start ? state.pausePosition() : start, fadeInTarget(),
+        fadeInPace(fadeInTarget()), [this] { handle(Event::RampDone); }, audio::RampEnd::Hold, 0);
     setPhase(Phase::FadingIn);
-    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { handle(Event::RampDone); },
-                audio::RampEnd::Hold, 0);
+    panel.markCurrentRowPlayed();
     panel.startClocks();
 }
 
@@ -584,8 +584,9 @@ void Transport::jumpAndFadeIn(std::int64_t place) {
     channel.setPosition(place);
     channel.play(false);  // a stream that had run out plays again from there
     setPhase(Phase::FadingIn);
-    ramp_.start(fadeInTarget(), fadeInPace(fadeInTarget()), [this] { handle(Event::RampDone); },
-                audio::RampEnd::Hold, 0);
+    ramp_.start(
+        fadeInTarget(), fadeInPace(fadeInTarget()), [this] { handle(Event::RampDone); },
+        audio::RampEnd::Hold, 0);
 }
 
 // ---- the ends of the fades --------------------------------------------------------------
@@ -593,8 +594,9 @@ void Transport::jumpAndFadeIn(std::int64_t place) {
 void Transport::fadeOutThen(Phase phase) {
     setPhase(phase);
     // The engine pauses or stops the stream at the frame the fade reaches silence.
-    ramp_.start(0, fadeOutPace(), [this] { handle(Event::RampDone); },
-                phase == Phase::PausingOut ? audio::RampEnd::Pause : audio::RampEnd::Stop);
+    ramp_.start(
+        0, fadeOutPace(), [this] { handle(Event::RampDone); },
+        phase == Phase::PausingOut ? audio::RampEnd::Pause : audio::RampEnd::Stop);
 }
 
 void Transport::landPause() {

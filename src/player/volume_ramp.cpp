@@ -20,6 +20,21 @@ VolumeRamp::VolumeRamp(std::function<audio::AudioChannel&()> channel, QObject* p
 
 void VolumeRamp::start(int target, int msPerPercent, std::function<void()> done,
                        audio::RampEnd then, int from) {
+    begin(target, msPerPercent, std::move(done), then, from,
+          [this](const audio::RampOrder& order) { channel_().ramp(order); });
+}
+
+void VolumeRamp::startAt(std::int64_t bytes, int target, int msPerPercent,
+                         std::function<void()> done, audio::RampEnd then, int from) {
+    begin(target, msPerPercent, std::move(done), then, from,
+          [this, bytes](const audio::RampOrder& order) {
+              channel_().setPositionThenRamp(bytes, order);
+          });
+}
+
+void VolumeRamp::begin(int target, int msPerPercent, std::function<void()> done,
+                       audio::RampEnd then, int from,
+                       const std::function<void(const audio::RampOrder&)>& send) {
     audio::AudioChannel& channel = channel_();
     target_ = std::clamp(target, 0, 100);
     then_ = then;
@@ -30,7 +45,7 @@ void VolumeRamp::start(int target, int msPerPercent, std::function<void()> done,
     id_ = nextId_;
     done_ = std::move(done);
     const int heard = from >= 0 ? from : std::max(0, channel.heardLevel());
-    channel.ramp(audio::RampOrder{from, target_, msPerPercent, then, id_});
+    send(audio::RampOrder{from, target_, msPerPercent, then, id_});
     lastLevel_ = heard;
     if (msPerPercent == 0) {
         // The level is there at once: the transport goes on from the event loop.

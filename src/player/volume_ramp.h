@@ -29,6 +29,10 @@ public:
     // end, from the event loop, never from inside this call.
     void start(int target, int msPerPercent, std::function<void()> done = {},
                audio::RampEnd then = audio::RampEnd::Hold, int from = -1);
+    // The stream put at bytes first, the ramp beginning at that place's first frame (a
+    // start: no frame of the song goes by unheard before its fade-in).
+    void startAt(std::int64_t bytes, int target, int msPerPercent, std::function<void()> done,
+                 audio::RampEnd then, int from);
     // Follows a ramp the engine started on its own (a pass's fade-in).
     void follow(std::uint32_t id, std::function<void()> done);
     // Ends the ramp where it is heard; its done is dropped.
@@ -41,6 +45,8 @@ public:
     void engineDone(std::uint32_t id);
 
 private:
+    void begin(int target, int msPerPercent, std::function<void()> done, audio::RampEnd then,
+               int from, const std::function<void(const audio::RampOrder&)>& send);
     void finish();
     void check();
 
