@@ -87,6 +87,16 @@ protected:
     QRect placeIn(QWidget* w, QWidget* frame) {
         return QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
     }
+    // A show of one row opened through 打开ovx文件 (kept in dir), the window shown and active.
+    void openAOneRowShowAndActivate(const QTemporaryDir& dir) {
+        const QString show = dir.filePath("k.ovx");
+        ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
+        prompts_.queueFile(show);
+        window_.playerPanel().openButton()->click();
+        window_.show();
+        window_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
     // Whether Ctrl+E, pressed in to, shows the (modal) editor; it is closed again at once.
     static bool ctrlEEntersTheEditor(QWidget* to) {
         QStandardPaths::setTestModeEnabled(true);  // the editor keeps its catalogue there
@@ -540,13 +550,7 @@ TEST_F(MainWindowTest, HelpSaysWhereTheManualIsWhenTheDesktopCannotOpenIt) {
 // tooltips say), only while the dedicated tab shows them.
 TEST_F(MainWindowTest, EveryCommandOfThePlayerIsReachedByKeys) {
     QTemporaryDir dir;
-    const QString show = dir.filePath("k.ovx");
-    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
-    prompts_.queueFile(show);
-    window_.playerPanel().openButton()->click();
-    window_.show();
-    window_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ASSERT_NO_FATAL_FAILURE(openAOneRowShowAndActivate(dir));
     player::PlayerPanel& panel = window_.playerPanel();
     QWidget* grid = panel.grid();
     grid->setFocus();
@@ -635,13 +639,7 @@ TEST_F(MainWindowTest, EveryCommandOfThePlayerIsReachedByKeys) {
 // line editing would take Ctrl+K (delete to the end) and Ctrl+E (to the end) for itself.
 TEST_F(MainWindowTest, TheWindowsCtrlKeysWorkFromANumberBox) {
     QTemporaryDir dir;
-    const QString show = dir.filePath("k.ovx");
-    ASSERT_TRUE(testing::writeShow(show, {testing::row("拥抱", "", "/m/a.mp3")}));
-    prompts_.queueFile(show);
-    window_.playerPanel().openButton()->click();
-    window_.show();
-    window_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ASSERT_NO_FATAL_FAILURE(openAOneRowShowAndActivate(dir));
     auto* box = control<QAbstractSpinBox>("歌曲音量编辑框");
     ASSERT_TRUE(box && box->isEnabled());
     box->setFocus();
