@@ -46,29 +46,19 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
 }
 
 bool Decoder::openFile(const std::string& path) {
-    AudioFile file;
-    if (!openAudioFile(path, file)) {
-        return false;
-    }
-    format_ = std::move(file.format);
-    codec_ = std::move(file.codec);
-    packet_ = std::move(file.packet);
-    frame_ = std::move(file.frame);
-    streamIndex_ = file.streamIndex;
-    // Positions count from the first sample the decoder gives.
-    startPts_ = file.startPts;
-    return true;
+    // Positions count from the first sample the decoder gives (file_.startPts).
+    return openAudioFile(path, file_);
 }
 
 void Decoder::findLength(const std::string& path) {
-    length_ = exactHeaderLength(*format_, streamIndex_, path);
+    length_ = exactHeaderLength(*file_.format, file_.streamIndex, path);
     lengthFrom_ = LengthFrom::Header;
     // Both other ways read the file again from its start: not for a pipe, whose audio has
     // gone by then; its length is known once it has been played to the end.
     const bool rereadable =
-        format_->pb != nullptr && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+        file_.format->pb != nullptr && (file_.format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
     if (length_ < 0 && rereadable) {
-        length_ = scannedLength(*format_, streamIndex_, path);
+        length_ = scannedLength(*file_.format, file_.streamIndex, path);
         lengthFrom_ = LengthFrom::PacketScan;
     }
     if (length_ < 0 && rereadable) {
@@ -93,33 +83,34 @@ std::int64_t Decoder::decodedLength(const std::string& path) {
 }
 
 std::int64_t Decoder::outputFrameOf(std::int64_t pts) const {
-    return av_rescale_q_rnd(pts - startPts_, format_->streams[streamIndex_]->time_base,
-                            kOutputTimeBase,
+    return av_rescale_q_rnd(pts - file_.startPts,
+                            file_.format->streams[file_.streamIndex]->time_base, kOutputTimeBase,
                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
 bool Decoder::resetResampler() {
     swr_.reset();
     AVChannelLayout inLayout{};
-    if (frame_->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && frame_->ch_layout.nb_channels > 0) {
-        av_channel_layout_copy(&inLayout, &frame_->ch_layout);
+    if (file_.frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC &&
+        file_.frame->ch_layout.nb_channels > 0) {
+        av_channel_layout_copy(&inLayout, &file_.frame->ch_layout);
     } else {
-        av_channel_layout_default(&inLayout, std::max(frame_->ch_layout.nb_channels, 1));
+        av_channel_layout_default(&inLayout, std::max(file_.frame->ch_layout.nb_channels, 1));
     }
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* raw = nullptr;
     int ret = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, kOutputRate, &inLayout,
-                                  static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate,
-                                  0, nullptr);
+                                  static_cast<AVSampleFormat>(file_.frame->format),
+                                  file_.frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     swr_.reset(raw);
     if (ret < 0 || swr_init(swr_.get()) < 0) {
         swr_.reset();
         return false;
     }
-    swrFormat_ = frame_->format;
-    swrRate_ = frame_->sample_rate;
-    swrChannels_ = frame_->ch_layout.nb_channels;
+    swrFormat_ = file_.frame->format;
+    swrRate_ = file_.frame->sample_rate;
+    swrChannels_ = file_.frame->ch_layout.nb_channels;
     return true;
 }
 
@@ -174,14 +165,14 @@ void Decoder::convertFrame(std::vector<StereoFrame>& out) {
         // The first frame the decoder gives is frame 0: its timestamp is the origin of
         // every later one, after any encoder delay or priming the decoder has dropped.
         originKnown_ = true;
-        if (frame_->best_effort_timestamp != AV_NOPTS_VALUE) {
-            startPts_ = frame_->best_effort_timestamp;
+        if (file_.frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+            file_.startPts = file_.frame->best_effort_timestamp;
         }
     }
     int skip = 0;  // input samples of this frame that come before the output grid
     if (needTimestamp_) {
-        const std::int64_t pts = frame_->best_effort_timestamp;
-        const int rate = frame_->sample_rate;
+        const std::int64_t pts = file_.frame->best_effort_timestamp;
+        const int rate = file_.frame->sample_rate;
         if (pts == AV_NOPTS_VALUE || rate <= 0) {
             needTimestamp_ = false;  // nothing better than the place asked for
         } else {
@@ -190,13 +181,13 @@ void Decoder::convertFrame(std::vector<StereoFrame>& out) {
             const std::int64_t common = std::gcd(rate, kOutputRate);
             const std::int64_t inPeriod = rate / common;
             const std::int64_t outPeriod = kOutputRate / common;
-            const std::int64_t inPos =
-                av_rescale_q_rnd(pts - startPts_, format_->streams[streamIndex_]->time_base,
-                                 AVRational{1, rate}, AV_ROUND_NEAR_INF);
+            const std::int64_t inPos = av_rescale_q_rnd(
+                pts - file_.startPts, file_.format->streams[file_.streamIndex]->time_base,
+                AVRational{1, rate}, AV_ROUND_NEAR_INF);
             const std::int64_t periods =
                 inPos >= 0 ? (inPos + inPeriod - 1) / inPeriod : -(-inPos / inPeriod);
             skip = static_cast<int>(periods * inPeriod - inPos);
-            if (skip >= frame_->nb_samples) {
+            if (skip >= file_.frame->nb_samples) {
                 return;  // the grid point lies in a later frame
             }
             needTimestamp_ = false;
@@ -211,25 +202,25 @@ void Decoder::convertFrame(std::vector<StereoFrame>& out) {
             }
         }
     }
-    if (!swr_ || frame_->format != swrFormat_ || frame_->sample_rate != swrRate_ ||
-        frame_->ch_layout.nb_channels != swrChannels_) {
+    if (!swr_ || file_.frame->format != swrFormat_ || file_.frame->sample_rate != swrRate_ ||
+        file_.frame->ch_layout.nb_channels != swrChannels_) {
         if (!resetResampler()) {
             return;
         }
     }
-    const auto** input = const_cast<const std::uint8_t**>(frame_->extended_data);
+    const auto** input = const_cast<const std::uint8_t**>(file_.frame->extended_data);
     std::vector<const std::uint8_t*> shifted;
     if (skip > 0) {
-        const auto format = static_cast<AVSampleFormat>(frame_->format);
-        const int channels = frame_->ch_layout.nb_channels;
+        const auto format = static_cast<AVSampleFormat>(file_.frame->format);
+        const int channels = file_.frame->ch_layout.nb_channels;
         const bool planar = av_sample_fmt_is_planar(format) != 0;
         const int step = av_get_bytes_per_sample(format) * (planar ? 1 : channels) * skip;
         for (int plane = 0; plane < (planar ? channels : 1); ++plane) {
-            shifted.push_back(frame_->extended_data[plane] + step);
+            shifted.push_back(file_.frame->extended_data[plane] + step);
         }
         input = shifted.data();
     }
-    const int samples = frame_->nb_samples - skip;
+    const int samples = file_.frame->nb_samples - skip;
     const int capacity = swr_get_out_samples(swr_.get(), samples);
     if (capacity <= 0) {
         return;
@@ -264,10 +255,10 @@ bool Decoder::decodeMore(std::vector<StereoFrame>& out) {
     }
     bool gotFrame = false;
     while (true) {
-        const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+        const int received = avcodec_receive_frame(file_.codec.get(), file_.frame.get());
         if (received == 0) {
             convertFrame(out);
-            av_frame_unref(frame_.get());
+            av_frame_unref(file_.frame.get());
             gotFrame = true;
             continue;
         }
@@ -280,29 +271,30 @@ bool Decoder::decodeMore(std::vector<StereoFrame>& out) {
         if (gotFrame) {
             return true;
         }
-        if (av_read_frame(format_.get(), packet_.get()) < 0) {
+        if (av_read_frame(file_.format.get(), file_.packet.get()) < 0) {
             inputEnded_ = true;
-            avcodec_send_packet(codec_.get(), nullptr);
+            avcodec_send_packet(file_.codec.get(), nullptr);
             continue;
         }
-        if (packet_->stream_index == streamIndex_) {
+        if (file_.packet->stream_index == file_.streamIndex) {
             // A damaged packet is skipped; the next one decodes as usual.
-            avcodec_send_packet(codec_.get(), packet_.get());
+            avcodec_send_packet(file_.codec.get(), file_.packet.get());
         }
-        av_packet_unref(packet_.get());
+        av_packet_unref(file_.packet.get());
     }
 }
 
 bool Decoder::seek(std::int64_t frame) {
     frame = std::max<std::int64_t>(frame, 0);
-    AVStream* stream = format_->streams[streamIndex_];
+    AVStream* stream = file_.format->streams[file_.streamIndex];
     const std::int64_t from = std::max<std::int64_t>(frame - kSeekPreroll, 0);
-    const std::int64_t ts = startPts_ + av_rescale_q(from, kOutputTimeBase, stream->time_base);
-    if (avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, ts, ts, 0) < 0 &&
-        avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, ts, INT64_MAX, 0) < 0) {
+    const std::int64_t ts = file_.startPts + av_rescale_q(from, kOutputTimeBase, stream->time_base);
+    if (avformat_seek_file(file_.format.get(), file_.streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
+        avformat_seek_file(file_.format.get(), file_.streamIndex, INT64_MIN, ts, INT64_MAX, 0) <
+            0) {
         return false;
     }
-    avcodec_flush_buffers(codec_.get());
+    avcodec_flush_buffers(file_.codec.get());
     swr_.reset();
     pastLength_.clear();
     inputEnded_ = false;

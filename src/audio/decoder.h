@@ -53,15 +53,10 @@ private:
     void endAtLength(std::vector<StereoFrame>& out);
     std::int64_t outputFrameOf(std::int64_t pts) const;
 
-    FormatHandle format_;
-    CodecHandle codec_;
+    AudioFile file_;  // the song opened, its stream and its decoder
     SwrHandle swr_;
-    PacketHandle packet_;
-    FrameHandle frame_;
     std::vector<StereoFrame> convertBuffer_;
     std::vector<StereoFrame> pastLength_;  // held back: padding unless more of them come
-    int streamIndex_ = -1;
-    std::int64_t startPts_ = 0;  // timestamp of frame 0, in the stream's time base
     std::int64_t length_ = -1;
     LengthFrom lengthFrom_ = LengthFrom::Header;
     std::int64_t endAt_ = -1;  // the output ends here; -1 when unknown or proved wrong

@@ -52,26 +52,26 @@ public:
             return result_;
         }
         while (!cancelled()) {
-            const int got = av_read_frame(format_.get(), packet_.get());
+            const int got = av_read_frame(file_.format.get(), file_.packet.get());
             if (got < 0) {
                 if (got != AVERROR_EOF) {
                     noteError(-1.0);
                 }
                 break;
             }
-            if (packet_->stream_index == streamIndex_) {
+            if (file_.packet->stream_index == file_.streamIndex) {
                 const double at = packetSeconds();
-                if (avcodec_send_packet(codec_.get(), packet_.get()) < 0) {
+                if (avcodec_send_packet(file_.codec.get(), file_.packet.get()) < 0) {
                     noteError(at);
                 }
                 receive(at);
             }
-            av_packet_unref(packet_.get());
+            av_packet_unref(file_.packet.get());
         }
         if (result_.cancelled) {
             return result_;
         }
-        avcodec_send_packet(codec_.get(), nullptr);
+        avcodec_send_packet(file_.codec.get(), nullptr);
         receive(-1.0);
         finish();
         return result_;
@@ -91,36 +91,30 @@ private:
         }
         // As quiet as the engine keeps FFmpeg: what went wrong is in the result.
         av_log_set_level(AV_LOG_QUIET);
-        audio::AudioFile file;
-        if (!audio::openAudioFile(path, file)) {
+        if (!audio::openAudioFile(path, file_)) {
             return false;
         }
-        format_ = std::move(file.format);
-        codec_ = std::move(file.codec);
-        packet_ = std::move(file.packet);
-        frame_ = std::move(file.frame);
-        streamIndex_ = file.streamIndex;
-        startPts_ = file.startPts;
-        const AVStream* stream = format_->streams[streamIndex_];
+        const AVStream* stream = file_.format->streams[file_.streamIndex];
         // A length guessed from the bit rate and the file's size shrinks with the file: it
         // proves nothing about a cut-off song.
-        if (format_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
+        if (file_.format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
             if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
                 result_.headerLengthS = static_cast<double>(stream->duration) *
                                         stream->time_base.num / stream->time_base.den;
-            } else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
-                result_.headerLengthS = static_cast<double>(format_->duration) / AV_TIME_BASE;
+            } else if (file_.format->duration != AV_NOPTS_VALUE && file_.format->duration > 0) {
+                result_.headerLengthS = static_cast<double>(file_.format->duration) / AV_TIME_BASE;
             }
         }
         return true;
     }
 
     double packetSeconds() const {
-        if (packet_->pts == AV_NOPTS_VALUE) {
+        if (file_.packet->pts == AV_NOPTS_VALUE) {
             return rate_ > 0 ? static_cast<double>(samples_) / rate_ : 0.0;
         }
-        const AVRational base = format_->streams[streamIndex_]->time_base;
-        return std::max(0.0, static_cast<double>(packet_->pts - startPts_) * base.num / base.den);
+        const AVRational base = file_.format->streams[file_.streamIndex]->time_base;
+        return std::max(
+            0.0, static_cast<double>(file_.packet->pts - file_.startPts) * base.num / base.den);
     }
 
     void noteError(double at) {
@@ -131,7 +125,7 @@ private:
 
     void receive(double at) {
         while (true) {
-            const int got = avcodec_receive_frame(codec_.get(), frame_.get());
+            const int got = avcodec_receive_frame(file_.codec.get(), file_.frame.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
                 return;
             }
@@ -140,7 +134,7 @@ private:
                 return;
             }
             take();
-            av_frame_unref(frame_.get());
+            av_frame_unref(file_.frame.get());
         }
     }
 
@@ -148,16 +142,16 @@ private:
         swr_.reset();
         meter_.reset();
         AVChannelLayout layout{};
-        if (frame_->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC &&
-            frame_->ch_layout.nb_channels > 0) {
-            av_channel_layout_copy(&layout, &frame_->ch_layout);
+        if (file_.frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC &&
+            file_.frame->ch_layout.nb_channels > 0) {
+            av_channel_layout_copy(&layout, &file_.frame->ch_layout);
         } else {
-            av_channel_layout_default(&layout, std::max(frame_->ch_layout.nb_channels, 1));
+            av_channel_layout_default(&layout, std::max(file_.frame->ch_layout.nb_channels, 1));
         }
         SwrContext* raw = nullptr;
-        const int made = swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_FLT, frame_->sample_rate,
-                                             &layout, static_cast<AVSampleFormat>(frame_->format),
-                                             frame_->sample_rate, 0, nullptr);
+        const int made = swr_alloc_set_opts2(
+            &raw, &layout, AV_SAMPLE_FMT_FLT, file_.frame->sample_rate, &layout,
+            static_cast<AVSampleFormat>(file_.frame->format), file_.frame->sample_rate, 0, nullptr);
         channels_ = layout.nb_channels;
         av_channel_layout_uninit(&layout);
         swr_.reset(raw);
@@ -165,11 +159,11 @@ private:
             swr_.reset();
             return false;
         }
-        if (rate_ != 0 && rate_ != frame_->sample_rate) {
+        if (rate_ != 0 && rate_ != file_.frame->sample_rate) {
             return false;  // a song that changes its rate midway is measured up to there
         }
-        rate_ = frame_->sample_rate;
-        format_id_ = frame_->format;
+        rate_ = file_.frame->sample_rate;
+        format_id_ = file_.frame->format;
         meter_.reset(ebur128_init(static_cast<unsigned>(channels_),
                                   static_cast<unsigned long>(rate_),
                                   EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK));
@@ -188,22 +182,22 @@ private:
         if (broken_) {
             return;
         }
-        if (!swr_ || frame_->format != format_id_ || frame_->sample_rate != rate_ ||
-            frame_->ch_layout.nb_channels != channels_) {
+        if (!swr_ || file_.frame->format != format_id_ || file_.frame->sample_rate != rate_ ||
+            file_.frame->ch_layout.nb_channels != channels_) {
             if (!setUp()) {
                 broken_ = true;
                 return;
             }
         }
-        const int capacity = swr_get_out_samples(swr_.get(), frame_->nb_samples);
+        const int capacity = swr_get_out_samples(swr_.get(), file_.frame->nb_samples);
         if (capacity <= 0) {
             return;
         }
         buffer_.resize(static_cast<std::size_t>(capacity) * channels_);
         auto* out = reinterpret_cast<std::uint8_t*>(buffer_.data());
-        const int produced = swr_convert(swr_.get(), &out, capacity,
-                                         const_cast<const std::uint8_t**>(frame_->extended_data),
-                                         frame_->nb_samples);
+        const int produced = swr_convert(
+            swr_.get(), &out, capacity,
+            const_cast<const std::uint8_t**>(file_.frame->extended_data), file_.frame->nb_samples);
         if (produced > 0) {
             measure(buffer_.data(), produced);
         }
@@ -283,15 +277,10 @@ private:
     const std::atomic<bool>* cancel_;
     const std::function<void()>& opened_;
     SongAnalysis result_;
-    audio::FormatHandle format_;
-    audio::CodecHandle codec_;
+    audio::AudioFile file_;
     audio::SwrHandle swr_;
-    audio::PacketHandle packet_;
-    audio::FrameHandle frame_;
     std::unique_ptr<ebur128_state, MeterCloser> meter_;
     std::vector<float> buffer_;
-    int streamIndex_ = -1;
-    std::int64_t startPts_ = 0;
     int rate_ = 0;
     int channels_ = 0;
     int format_id_ = -1;
